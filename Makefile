@@ -1,0 +1,30 @@
+# Two set-up commands: `make run` and `make test` (see README.md).
+BUILD      := build
+BUILD_SAN  := build-sanitize
+SETTINGS   := $(CURDIR)/qel-settings
+PACKAGES   := cmake ninja-build g++ pkg-config libncurses-dev libgtest-dev libvterm-dev
+JOBS       := $(shell nproc 2>/dev/null || echo 2)
+
+.PHONY: run test build build-sanitize deps clean
+
+run: build
+	@mkdir -p "$(SETTINGS)"
+	@QEL="$${QEL:-$(SETTINGS)}" ./$(BUILD)/qelcfg $(ARGS)
+
+test: build build-sanitize
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD_SAN) && ctest --output-on-failure -j $(JOBS)
+
+build: deps
+	@[ -f $(BUILD)/build.ninja ] || cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD)
+
+build-sanitize: deps
+	@[ -f $(BUILD_SAN)/build.ninja ] || cmake -S . -B $(BUILD_SAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQEL_SANITIZE=ON
+	cmake --build $(BUILD_SAN)
+
+deps:
+	@sh tools/ensure-packages.sh $(PACKAGES)
+
+clean:
+	rm -rf $(BUILD) $(BUILD_SAN)

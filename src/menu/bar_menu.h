@@ -1,0 +1,24 @@
+// The pop-up bar menu: items, a moving bar, hot keys and mouse steering.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "windows/window_colors.h"
+
+constexpr int MenuMaxItems = 20;
+
+struct MenuRecord {
+  std::string MenuTitle;              // capacity 74
+  std::string HotKeys;                // capacity 20; letter i belongs to item i
+  std::string Items[MenuMaxItems + 1];  // 1..20, capacity 78 each; [0] unused
+  int16_t CurrentItem = 1;
+  int16_t ItemCount = 0;
+};
+
+extern WindowColors MenuColorSet;
+extern int16_t MenuHotKeyColor;
+
+void InitMenuUnit();
+// The chosen item's number, or 0 for a cancel. Works on its own copy of menu.
+int16_t MenuSelect(const MenuRecord& menu, int column, int row);

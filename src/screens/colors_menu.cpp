@@ -1,0 +1,2 @@
+#include "screens/colors_menu.h"
+void SetColorsMenu() {}

@@ -1,0 +1,3 @@
+#pragma once
+// "Set Colors": picks a colour group and opens its editor.
+void SetColorsMenu();

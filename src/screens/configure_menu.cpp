@@ -1,0 +1,2 @@
+#include "screens/configure_menu.h"
+void ConfigureMenu() {}

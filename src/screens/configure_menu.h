@@ -1,0 +1,3 @@
+#pragma once
+// The main screen "Configure QEL": 13 items that show and change the settings.
+void ConfigureMenu();

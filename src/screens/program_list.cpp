@@ -1,0 +1,3 @@
+#include "screens/program_list.h"
+void ProgramListMenu() {}
+void EditProgramSlot(int16_t) {}

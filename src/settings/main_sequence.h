@@ -1,0 +1,16 @@
+// The program's main sequence: start the units, read options and
+// environment, load, configure, ask, save.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class ConsoleHost;
+
+extern std::string FirstParam;
+
+// The words of a command tail, split at every run of codes up to 32.
+std::vector<std::string> SplitCommandTail(const std::string& tail);
+
+// Runs the whole program over host; returns the exit status of a normal end.
+int RunMainSequence(ConsoleHost* host, const std::vector<std::string>& params);

@@ -1,0 +1,21 @@
+// A test fixture that starts every unit over a fresh scripted host, the way
+// start-up does, with the default settings loaded.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "console/scripted_host.h"
+#include "screen_probe.h"
+
+struct HostOptions {
+  bool Mouse = false;
+  int Mode = 3;
+};
+
+class QelTest : public ::testing::Test {
+ protected:
+  ScriptedHost host;
+  void SetUp() override { Start({}); }
+  // Starts the units again with other host options (mouse, monochrome).
+  void Start(HostOptions options);
+};
