@@ -51,3 +51,33 @@ TEST_F(ConsoleTest, CtrlBreakEndsAtTheNextKeyRead) {
   host.Break();
   EXPECT_EXIT(GetKey(), testing::ExitedWithCode(255), "\\^C");
 }
+
+TEST_F(ConsoleTest, APollingLoopSleepsInTheHostInsteadOfSpinning) {
+  int idleSteps = 0;
+  host.WhenIdle([&] {
+    ++idleSteps;
+    host.Key('k');
+  });
+  int polls = 0;
+  while (!KeyWaiting()) ++polls;
+  EXPECT_EQ(GetKey(), 'k');
+  EXPECT_EQ(idleSteps, 1);
+  EXPECT_LE(polls, 3) << "the loop should have been put to sleep after a few empty polls";
+  EXPECT_GE(host.FramesPresented, 1) << "the page is shown before the wait";
+}
+
+TEST_F(ConsoleTest, APollingLoopThatChangesThePageIsNotPutToSleep) {
+  // A loop that draws between polls (a menu bar walking toward the pointer)
+  // keeps running until it stops changing the page.
+  int idleSteps = 0;
+  host.WhenIdle([&] { ++idleSteps; });
+  int drawn = 0;
+  while (drawn < 10) {
+    EXPECT_FALSE(KeyWaiting());
+    MoveCursor(drawn + 1, 1);
+    WriteChar('x');
+    ++drawn;
+  }
+  EXPECT_EQ(idleSteps, 0);
+  EXPECT_EQ(host.Starved, 0);
+}
