@@ -151,6 +151,10 @@ void InitConsole(ConsoleHost* h) {
 
 ConsoleHost* ConsoleHostInUse() { return host; }
 
+void DetachConsoleHost(const ConsoleHost* h) {
+  if (host == h) host = nullptr;
+}
+
 void SetWindow(int x1, int y1, int x2, int y2) {
   if (!(1 <= x1 && x1 <= x2 && x2 <= ScreenCols && 1 <= y1 && y1 <= y2 && y2 <= ScreenRows)) return;
   winLeft = x1, winTop = y1, winRight = x2, winBottom = y2;

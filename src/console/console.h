@@ -18,6 +18,8 @@ extern int StartupVideoMode;
 // black, makes the whole screen the window.
 void InitConsole(ConsoleHost* host);
 ConsoleHost* ConsoleHostInUse();
+// Forgets the host (it is going away); the console then has none.
+void DetachConsoleHost(const ConsoleHost* host);
 
 void SetWindow(int x1, int y1, int x2, int y2);
 void ClearWindow();

@@ -3,6 +3,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "console/console.h"
+
+ScriptedHost::~ScriptedHost() { DetachConsoleHost(this); }
+
 void ScriptedHost::Key(uint8_t ch) {
   HostEvent ev;
   ev.Kind = HostEventKind::Key;

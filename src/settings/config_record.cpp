@@ -37,8 +37,3 @@ void SetDefaultConfig(ConfigRecord& r) {
   r.DuplicateCheck = 1;
   SetFieldText(r.SwapFileName, SwapFileNameCapacity, "swap.qel");
 }
-
-// Placeholders until the file layer lands.
-std::string ConfigFilePath() { return ConfigDir + "/QEL.cfg"; }
-void LoadConfig() { SetDefaultConfig(Config); }
-void SaveConfig() {}

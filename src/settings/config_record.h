@@ -77,9 +77,15 @@ static_assert(offsetof(ConfigRecord, ChangeDirFlags) == 590);
 static_assert(offsetof(ConfigRecord, CommandLineFlags) == 600);
 static_assert(offsetof(ConfigRecord, SwapFlags) == 610);
 static_assert(offsetof(ConfigRecord, SwapOnList) == 620);
+static_assert(offsetof(ConfigRecord, SwapOnEdit) == 621);
+static_assert(offsetof(ConfigRecord, SwapOnWordProc) == 622);
 static_assert(offsetof(ConfigRecord, SwapOnExecute) == 623);
 static_assert(offsetof(ConfigRecord, SwapOnArchiver) == 624);
+static_assert(offsetof(ConfigRecord, ArchiverIsZip) == 625);
+static_assert(offsetof(ConfigRecord, ExitNoConfirm) == 626);
 static_assert(offsetof(ConfigRecord, SwapOnView) == 627);
+static_assert(offsetof(ConfigRecord, ZipFast) == 628);
+static_assert(offsetof(ConfigRecord, SoundOn) == 629);
 static_assert(offsetof(ConfigRecord, DuplicateCheck) == 630);
 static_assert(offsetof(ConfigRecord, Reserved) == 631);
 static_assert(offsetof(ConfigRecord, SwapFileName) == 637);
@@ -97,7 +103,14 @@ void SetFieldText(uint8_t* field, int capacity, const std::string& text);
 inline bool FlagOn(uint8_t flag) { return flag != 0; }
 
 void SetDefaultConfig(ConfigRecord& record);
-// Where the settings file is on this system (see the README).
+
+// The settings file (config_file.cpp).
+// Where the settings file is on this system: ConfigDir + "\QEL.cfg" made a
+// POSIX path (see the README).
 std::string ConfigFilePath();
+// Fills Config from the file, or with the defaults when it cannot be opened
+// for reading and writing.
 void LoadConfig();
+// Replaces the file with Config's 701 bytes and shows the restart notice; a
+// failure ends the program with a runtime error.
 void SaveConfig();

@@ -14,3 +14,8 @@ std::vector<std::string> SplitCommandTail(const std::string& tail);
 
 // Runs the whole program over host; returns the exit status of a normal end.
 int RunMainSequence(ConsoleHost* host, const std::vector<std::string>& params);
+
+// Called, when set, right after the units have started and before the
+// options are read. The console's start blanks the page, so this is where a
+// test puts something on it to see whether start-up clears it.
+extern void (*AfterUnitsStarted)();

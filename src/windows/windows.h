@@ -25,7 +25,8 @@ extern WindowColors GetStringColorSet;
 extern WindowColors YesNoColorSet;
 
 // Where save blocks come from; a null answer ends the program with runtime
-// error 203. Replaceable so the failure can be exercised.
+// error 203. Replaceable so the failure can be exercised; blocks go back with
+// std::free.
 extern void* (*AllocateSaveBlock)(size_t bytes);
 
 void MakeWindow(WindowRecord& win, const std::string& title, uint8_t left, uint8_t top, uint8_t right,
