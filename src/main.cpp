@@ -1,3 +1,4 @@
+#include <clocale>
 #include <cstdio>
 #include <string>
 
@@ -6,6 +7,9 @@
 #include "settings/main_sequence.h"
 
 int main(int argc, char** argv) {
+  // The character type only: ncursesw learns from it that the terminal
+  // speaks UTF-8; nothing else of the program depends on the locale.
+  std::setlocale(LC_CTYPE, "");
   std::string tail;
   for (int i = 1; i < argc; ++i) {
     if (i > 1) tail += ' ';

@@ -1,6 +1,329 @@
 #include "console/terminal_host.h"
-// Placeholder until the terminal host lands.
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "console/terminal_caps.h"
+#include "console/terminal_curses.h"
+#include "console/terminal_input.h"
+#include "console/terminal_render.h"
+#include "console/terminal_signals.h"
+
+namespace {
+
+constexpr const char* MouseOn = "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h";
+constexpr const char* MouseOff = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
+// Tones closer together than this belong to one signal and ring once.
+constexpr int ToneGapMs = 150;
+// How long shutdown waits for input still on its way.
+constexpr int DrainMs = 200;
+
+int64_t NowMs() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+std::string TerminfoOr(const char* cap, const char* fallback) {
+  const char* s = TerminfoString(cap);
+  return s != nullptr ? s : fallback;
+}
+
+// False when the terminal is gone.
+bool WriteAll(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    ssize_t n = write(fd, data, size);
+    if (n > 0) {
+      data += n;
+      size -= static_cast<size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else if (n < 0 && errno == EAGAIN) {
+      pollfd p{fd, POLLOUT, 0};
+      poll(&p, 1, 100);
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+class TerminalHost final : public ConsoleHost {
+ public:
+  bool Start(std::string& error);
+
+  int VideoMode() override { return traits_.Mono ? 7 : 3; }
+  bool HasMouse() override { return traits_.Mouse; }
+  void Present(const ConsoleFrame& frame) override;
+  bool ReadEvent(HostEvent& event, bool wait) override;
+  void Tone(int hz) override;
+  void Sleep(int ms) override;
+  void Shutdown() override;
+  void WriteAfterShutdown(const std::string& text) override;
+
+ private:
+  void Send(const std::string& bytes);
+  bool TakeSignals(HostEvent& event);
+  void Resize();
+  void Resume();
+  bool ReadTerminal();
+  void DrainInput();
+
+  int fd_ = -1;
+  bool active_ = false;
+  bool gone_ = false;  // the terminal hung up
+  termios found_{};    // the modes as found, put back at the end
+  termios raw_{};      // the modes while the program runs
+  TerminalTraits traits_;
+  RenderProfile profile_;
+  RenderState render_;
+  ConsoleFrame frame_{};
+  bool haveFrame_ = false;
+  int cols_ = ScreenCols, rows_ = ScreenRows;
+  bool tooSmall_ = false;
+  InputDecoder input_;
+  bool toneOn_ = false;
+  int64_t toneEndMs_ = INT64_MIN / 2;
+  bool bellTuned_ = false;
+  std::string reenter_;  // modes to switch on again after a stop
+  std::string leave_;    // modes to switch off at the end
+};
+
+TerminalHost* running = nullptr;
+
+void ShutdownAtExit() {
+  if (running != nullptr) running->Shutdown();
+}
+
+bool TerminalHost::Start(std::string& error) {
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+    error = "qelcfg: standard input and output must be a terminal";
+    return false;
+  }
+  const char* term = std::getenv("TERM");
+  if (term == nullptr || term[0] == '\0') {
+    error = "qelcfg: TERM is not set, so the terminal type is unknown";
+    return false;
+  }
+  fd_ = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd_ < 0) {
+    error = std::string("qelcfg: cannot open the terminal /dev/tty: ") + std::strerror(errno);
+    return false;
+  }
+  if (tcgetattr(fd_, &found_) != 0 || !InstallTerminalSignals()) {
+    error = std::string("qelcfg: cannot set up the terminal: ") + std::strerror(errno);
+    close(fd_);
+    return false;
+  }
+  int escDelay = EscDelayFrom(std::getenv("ESCDELAY"));
+  CursesOpen opened = OpenCurses(term, fd_, escDelay);
+  if (opened != CursesOpen::Done) {
+    tcsetattr(fd_, TCSADRAIN, &found_);
+    error = std::string("qelcfg: ") +
+            (opened == CursesOpen::UnknownType ? "unknown terminal type \"" : "the terminal \"") +
+            term + (opened == CursesOpen::UnknownType ? "\"" : "\" cannot place the cursor");
+    return false;
+  }
+  traits_ = DescribeTerminal(term, TerminfoNumber("colors"), TerminfoString("kmous") != nullptr,
+                             std::getenv("NO_COLOR"));
+  profile_ = {traits_.Mono, traits_.BrightViaBold, traits_.LinuxConsole};
+  input_ = MakeInputDecoder(TerminfoKeySequences(TerminfoString), escDelay);
+  tcgetattr(fd_, &raw_);
+
+  std::string mouseOn = traits_.Mouse ? MouseOn : "";
+  reenter_ = TerminfoOr("smcup", "") + TerminfoOr("smkx", "") + mouseOn;
+  leave_ = (traits_.Mouse ? MouseOff : "") +
+           std::string(traits_.LinuxConsole ? "\x1b[?0c" : "\x1b[0 q") + "\x1b[0m" +
+           TerminfoOr("cnorm", "\x1b[?25h");
+  ArmCrashRestore(fd_, leave_ + TerminfoOr("rmkx", "") + TerminfoOr("rmcup", ""), found_);
+  active_ = true;
+  running = this;
+  std::atexit(ShutdownAtExit);
+  Send(mouseOn);
+  Resize();
+  return true;
+}
+
+void TerminalHost::Send(const std::string& bytes) {
+  if (bytes.empty() || gone_) return;
+  if (!WriteAll(fd_, bytes.data(), bytes.size())) gone_ = true;
+}
+
+void TerminalHost::Resize() {
+  winsize ws{};
+  if (ioctl(fd_, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
+    cols_ = ws.ws_col;
+    rows_ = ws.ws_row;
+    CursesResize(rows_, cols_);
+  }
+  tooSmall_ = cols_ < ScreenCols || rows_ < ScreenRows;
+  std::string out;
+  if (tooSmall_) {
+    RenderTooSmall(render_, cols_, rows_, out);
+  } else {
+    RenderClear(render_, out);
+    if (haveFrame_) RenderFrame(render_, profile_, frame_, out);
+  }
+  Send(out);
+}
+
+void TerminalHost::Resume() {
+  tcsetattr(fd_, TCSADRAIN, &raw_);
+  render_.CursorVisible = render_.CursorBlock = -1;
+  Send(reenter_);
+  Resize();
+}
+
+bool TerminalHost::TakeSignals(HostEvent& event) {
+  DrainSignalWakeups();
+  if (TakeResumeSignal()) Resume();
+  if (TakeResizeSignal()) Resize();
+  if (!TakeBreakSignal()) return false;
+  event = HostEvent{};
+  event.Kind = HostEventKind::Break;
+  return true;
+}
+
+void TerminalHost::Present(const ConsoleFrame& frame) {
+  frame_ = frame;
+  haveFrame_ = true;
+  if (!active_) return;
+  if (TakeResizeSignal()) {
+    Resize();  // draws the new frame whole
+    return;
+  }
+  if (tooSmall_) return;
+  std::string out;
+  RenderFrame(render_, profile_, frame, out);
+  Send(out);  // one write per frame
+}
+
+// False when the terminal has gone away.
+bool TerminalHost::ReadTerminal() {
+  char buf[4096];
+  ssize_t n = read(fd_, buf, sizeof buf);
+  if (n > 0) {
+    FeedInput(input_, buf, static_cast<size_t>(n), NowMs());
+    return true;
+  }
+  if (n < 0 && (errno == EINTR || errno == EAGAIN)) return true;
+  gone_ = true;
+  return false;
+}
+
+bool TerminalHost::ReadEvent(HostEvent& event, bool wait) {
+  if (!active_) return false;
+  for (;;) {
+    if (TakeSignals(event)) return true;
+    HostEvent got;
+    while (DecodeInput(input_, NowMs(), got)) {
+      // While the page does not fit, only Break counts.
+      if (got.Kind == HostEventKind::Break || !tooSmall_) {
+        event = got;
+        return true;
+      }
+    }
+    if (gone_) {
+      event = HostEvent{};
+      event.Kind = HostEventKind::Break;  // no terminal, no way on
+      return true;
+    }
+    int timeout = wait ? InputWaitMs(input_, NowMs()) : 0;
+    pollfd fds[2] = {{fd_, POLLIN, 0}, {SignalWakeFd(), POLLIN, 0}};
+    int n = poll(fds, 2, timeout);
+    if (n < 0 && errno != EINTR) return false;
+    if (n > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
+      ReadTerminal();
+      continue;
+    }
+    if (!wait) {
+      if (TakeSignals(event)) return true;
+      return DecodeInput(input_, NowMs(), event) && !tooSmall_;
+    }
+  }
+}
+
+void TerminalHost::Tone(int hz) {
+  int64_t now = NowMs();
+  if (hz <= 0) {
+    if (toneOn_) toneEndMs_ = now;
+    toneOn_ = false;
+    return;
+  }
+  if (!toneOn_ && now - toneEndMs_ >= ToneGapMs) {
+    std::string bell;
+    if (traits_.LinuxConsole) {
+      // The console's speaker can take the pitch.
+      bell = "\x1b[10;" + std::to_string(std::clamp(hz, 20, 20000)) + "]\x1b[11;150]";
+      bellTuned_ = true;
+    }
+    Send(bell + "\a");
+  }
+  toneOn_ = true;
+}
+
+void TerminalHost::Sleep(int ms) {
+  if (ms <= 0) return;
+  timespec left{ms / 1000, (ms % 1000) * 1000000L};
+  while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+  }
+}
+
+// Asks where the cursor is and reads until the answer: whatever the
+// terminal sent before it (late mouse reports) is read and dropped here
+// instead of reaching the shell.
+void TerminalHost::DrainInput() {
+  Send("\x1b[6n");
+  std::string got;
+  int64_t end = NowMs() + DrainMs;
+  while (!gone_) {
+    int64_t left = end - NowMs();
+    if (left <= 0) break;
+    pollfd p{fd_, POLLIN, 0};
+    int n = poll(&p, 1, static_cast<int>(left));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    char buf[512];
+    ssize_t r = read(fd_, buf, sizeof buf);
+    if (r <= 0) break;
+    got.append(buf, static_cast<size_t>(r));
+    if (ContainsCursorReport(got)) break;
+  }
+  tcflush(fd_, TCIFLUSH);
+}
+
+void TerminalHost::Shutdown() {
+  if (!active_) return;
+  active_ = false;
+  DisarmCrashRestore();
+  if (!gone_) {
+    Send(leave_ + (bellTuned_ ? "\x1b[10]\x1b[11]" : ""));
+    DrainInput();
+  }
+  CloseCurses();
+  tcsetattr(fd_, TCSADRAIN, &found_);
+}
+
+void TerminalHost::WriteAfterShutdown(const std::string& text) { Send(text); }
+
+}  // namespace
+
 ConsoleHost* StartTerminalHost(std::string& error) {
-  error = "qelcfg: terminal host not built yet";
-  return nullptr;
+  auto* host = new TerminalHost;
+  if (!host->Start(error)) {
+    delete host;
+    return nullptr;
+  }
+  return host;
 }

@@ -1,0 +1,309 @@
+#include "console/terminal_input.h"
+
+#include <algorithm>
+
+#include "console/cp437.h"
+
+namespace {
+
+constexpr char Esc = 0x1B;
+
+struct FixedKey {
+  const char* Bytes;
+  uint8_t Char;
+  uint8_t Scan;
+};
+
+// The keys as most terminals send them whatever their terminfo says: VT100
+// cursor and SS3 forms, the VT220 "~" keys, the Linux console's F1-F5 and
+// the application keypad.
+const FixedKey CommonKeys[] = {
+    {"\x1b[A", 0, 72},   {"\x1b[B", 0, 80},   {"\x1b[C", 0, 77},   {"\x1b[D", 0, 75},
+    {"\x1b[H", 0, 71},   {"\x1b[F", 0, 79},   {"\x1bOA", 0, 72},   {"\x1bOB", 0, 80},
+    {"\x1bOC", 0, 77},   {"\x1bOD", 0, 75},   {"\x1bOH", 0, 71},   {"\x1bOF", 0, 79},
+    {"\x1b[1~", 0, 71},  {"\x1b[2~", 0, 82},  {"\x1b[3~", 0, 83},  {"\x1b[4~", 0, 79},
+    {"\x1b[5~", 0, 73},  {"\x1b[6~", 0, 81},  {"\x1b[7~", 0, 71},  {"\x1b[8~", 0, 79},
+    {"\x1bOP", 0, 59},   {"\x1bOQ", 0, 60},   {"\x1bOR", 0, 61},   {"\x1bOS", 0, 62},
+    {"\x1b[11~", 0, 59}, {"\x1b[12~", 0, 60}, {"\x1b[13~", 0, 61}, {"\x1b[14~", 0, 62},
+    {"\x1b[15~", 0, 63}, {"\x1b[17~", 0, 64}, {"\x1b[18~", 0, 65}, {"\x1b[19~", 0, 66},
+    {"\x1b[20~", 0, 67}, {"\x1b[21~", 0, 68}, {"\x1b[23~", 0, 133}, {"\x1b[24~", 0, 134},
+    {"\x1b[[A", 0, 59},  {"\x1b[[B", 0, 60},  {"\x1b[[C", 0, 61},  {"\x1b[[D", 0, 62},
+    {"\x1b[[E", 0, 63},  {"\x1b[Z", 0, 15},   {"\x1bOM", 13, 0},   {"\x1bOj", '*', 0},
+    {"\x1bOk", '+', 0},  {"\x1bOl", ',', 0},  {"\x1bOm", '-', 0},  {"\x1bOn", '.', 0},
+    {"\x1bOo", '/', 0},  {"\x1bOp", '0', 0},  {"\x1bOq", '1', 0},  {"\x1bOr", '2', 0},
+    {"\x1bOs", '3', 0},  {"\x1bOt", '4', 0},  {"\x1bOu", '5', 0},  {"\x1bOv", '6', 0},
+    {"\x1bOw", '7', 0},  {"\x1bOx", '8', 0},  {"\x1bOy", '9', 0},  {"\x1bOX", '=', 0},
+};
+
+// The terminfo capabilities of the keys the console knows.
+struct TerminfoKey {
+  const char* Cap;
+  uint8_t Char;
+  uint8_t Scan;
+};
+const TerminfoKey TerminfoKeys[] = {
+    {"kcuu1", 0, 72}, {"kcud1", 0, 80}, {"kcub1", 0, 75}, {"kcuf1", 0, 77}, {"khome", 0, 71},
+    {"kend", 0, 79},  {"kpp", 0, 73},   {"knp", 0, 81},   {"kich1", 0, 82}, {"kdch1", 0, 83},
+    {"kf1", 0, 59},   {"kf2", 0, 60},   {"kf3", 0, 61},   {"kf4", 0, 62},   {"kf5", 0, 63},
+    {"kf6", 0, 64},   {"kf7", 0, 65},   {"kf8", 0, 66},   {"kf9", 0, 67},   {"kf10", 0, 68},
+    {"kf11", 0, 133}, {"kf12", 0, 134}, {"kcbt", 0, 15},  {"ka1", 0, 71},   {"ka3", 0, 73},
+    {"kc1", 0, 79},   {"kc3", 0, 81},   {"kent", 13, 0},  {"kbs", 8, 0},
+};
+
+bool InRange(char c, int lo, int hi) {
+  auto u = static_cast<unsigned char>(c);
+  return u >= lo && u <= hi;
+}
+
+void SetKey(HostEvent& ev, uint8_t ch, uint8_t scan = 0) {
+  ev.Kind = HostEventKind::Key;
+  ev.Char = ch;
+  ev.Scan = scan;
+}
+
+bool TimedOut(const InputDecoder& d, int64_t now, int limit) { return now - d.LastByteMs >= limit; }
+
+// One mouse report. b is the xterm button byte: low bits the button (0 left,
+// 1 middle, 2 right, 3 none), 32 motion, 64 wheel; 4, 8 and 16 are
+// modifiers and do not matter.
+void ApplyMouse(InputDecoder& d, int b, int col, int row, bool release, HostEvent& ev) {
+  if (b & 64) {
+    if (!release && (b & 3) == 0) SetKey(ev, 0, 72);
+    if (!release && (b & 3) == 1) SetKey(ev, 0, 80);
+    return;
+  }
+  if (b & 128) return;  // buttons 8 and up
+  static constexpr int DriverBit[4] = {1, 4, 2, 0};
+  int bit = DriverBit[b & 3];
+  if (release)
+    d.HeldButtons = bit ? d.HeldButtons & ~bit : 0;
+  else if (bit == 0)
+    d.HeldButtons = 0;  // motion with nothing down: a missed release
+  else
+    d.HeldButtons |= bit;
+  ev.Kind = HostEventKind::Mouse;
+  ev.Col = col;
+  ev.Row = row;
+  ev.Buttons = d.HeldButtons;
+}
+
+// ESC [ < b ; col ; row M (press, motion) or m (release).
+bool DecodeSgrMouse(InputDecoder& d, bool timedOut, size_t& used, HostEvent& ev) {
+  const std::string& p = d.Pending;
+  int field[3] = {0, 0, 0};
+  int fields = 1;
+  for (size_t i = 3; i < p.size(); ++i) {
+    char c = p[i];
+    if (c >= '0' && c <= '9') {
+      if (fields <= 3) field[fields - 1] = std::min(field[fields - 1] * 10 + (c - '0'), 99999);
+    } else if (c == ';') {
+      ++fields;
+    } else if (c == 'M' || c == 'm') {
+      used = i + 1;
+      if (fields == 3) ApplyMouse(d, field[0], field[1], field[2], c == 'm', ev);
+      return true;
+    } else {
+      used = i;  // broken report: drop what came of it
+      return true;
+    }
+  }
+  if (!timedOut) return false;
+  used = p.size();
+  return true;
+}
+
+// ESC [ M and three bytes, each 32 above its value: from terminals that do
+// not know the SGR form.
+bool DecodeX10Mouse(InputDecoder& d, bool timedOut, size_t& used, HostEvent& ev) {
+  const std::string& p = d.Pending;
+  if (p.size() < 6) {
+    if (!timedOut) return false;
+    used = p.size();
+    return true;
+  }
+  used = 6;
+  int b = static_cast<unsigned char>(p[3]) - 32;
+  int col = static_cast<unsigned char>(p[4]) - 32;
+  int row = static_cast<unsigned char>(p[5]) - 32;
+  if (b < 0 || col < 1 || row < 1) return true;
+  bool release = (b & 3) == 3 && !(b & 32) && !(b & 64);
+  ApplyMouse(d, b, col, row, release, ev);
+  return true;
+}
+
+// The length of the escape sequence at the start of p by the ECMA-48 form
+// (CSI and SS3 with parameters, or ESC and one character); complete is false
+// when p ends inside it.
+size_t GenericLength(const std::string& p, bool& complete) {
+  complete = true;
+  char c = p[1];
+  if (c == '[' || c == 'O') {
+    size_t i = 2;
+    while (i < p.size() && InRange(p[i], 0x30, 0x3F)) ++i;
+    while (c == '[' && i < p.size() && InRange(p[i], 0x20, 0x2F)) ++i;
+    if (i == p.size()) {
+      complete = false;
+      return i;
+    }
+    return InRange(p[i], 0x40, 0x7E) ? i + 1 : i;
+  }
+  if (InRange(c, 0, 0x1F)) return 1;  // a bare Esc before a control key
+  return 2;                           // Alt and a character
+}
+
+bool DecodeEscape(InputDecoder& d, int64_t now, size_t& used, HostEvent& ev) {
+  const std::string& p = d.Pending;
+  if (p.size() == 1) {
+    if (!TimedOut(d, now, d.EscDelayMs)) return false;
+    used = 1;
+    SetKey(ev, 27);
+    return true;
+  }
+  if (p[1] == Esc) {
+    // Esc twice, or an Alt prefix before a key's sequence (dropped).
+    used = 1;
+    if (!(p.size() > 2 && (p[2] == '[' || p[2] == 'O'))) SetKey(ev, 27);
+    return true;
+  }
+  bool timedOut = TimedOut(d, now, d.SequenceDelayMs);
+  const KeySequence* best = nullptr;
+  bool longer = false;
+  for (const KeySequence& k : d.Keys) {
+    if (k.Bytes.size() <= p.size()) {
+      if (p.compare(0, k.Bytes.size(), k.Bytes) == 0 &&
+          (best == nullptr || k.Bytes.size() > best->Bytes.size()))
+        best = &k;
+    } else if (k.Bytes.compare(0, p.size(), p) == 0) {
+      longer = true;
+    }
+  }
+  if (longer && !timedOut) return false;
+  if (best != nullptr) {
+    used = best->Bytes.size();
+    SetKey(ev, best->Char, best->Scan);
+    return true;
+  }
+  if (p.size() >= 3 && p[1] == '[' && p[2] == '<') return DecodeSgrMouse(d, timedOut, used, ev);
+  if (p.size() >= 3 && p[1] == '[' && p[2] == 'M') return DecodeX10Mouse(d, timedOut, used, ev);
+  bool complete = false;
+  size_t length = GenericLength(p, complete);
+  if (!complete && !timedOut) return false;
+  used = length;  // unknown: swallowed whole
+  return true;
+}
+
+// A character beyond ASCII: its PC code when the set has it, else nothing.
+bool DecodeUtf8(InputDecoder& d, int64_t now, size_t& used, HostEvent& ev) {
+  const std::string& p = d.Pending;
+  auto lead = static_cast<unsigned char>(p[0]);
+  size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
+                  : lead >= 0xF0 && lead <= 0xF4                                   ? 4
+                                                                                   : 0;
+  if (length == 0) {
+    used = 1;
+    return true;
+  }
+  uint32_t cp = lead & (0x7F >> length);
+  for (size_t i = 1; i < length; ++i) {
+    if (i >= p.size()) {
+      if (!TimedOut(d, now, d.SequenceDelayMs)) return false;
+      used = p.size();
+      return true;
+    }
+    if (!InRange(p[i], 0x80, 0xBF)) {
+      used = i;
+      return true;
+    }
+    cp = (cp << 6) | (static_cast<unsigned char>(p[i]) & 0x3F);
+  }
+  used = length;
+  int code = Cp437FromUnicode(cp);
+  if (code >= 128) SetKey(ev, static_cast<uint8_t>(code));
+  return true;
+}
+
+bool DecodeOne(InputDecoder& d, int64_t now, size_t& used, HostEvent& ev) {
+  auto b = static_cast<unsigned char>(d.Pending[0]);
+  if (b == Esc) return DecodeEscape(d, now, used, ev);
+  if (b >= 0x80) return DecodeUtf8(d, now, used, ev);
+  used = 1;
+  if (b == 3)
+    ev.Kind = HostEventKind::Break;  // Ctrl-C: the terminal is raw, so no SIGINT
+  else if (b == 127 || b == 8)
+    SetKey(ev, 8);
+  else if (b != 0)
+    SetKey(ev, b);
+  return true;
+}
+
+}  // namespace
+
+InputDecoder MakeInputDecoder(std::vector<KeySequence> terminfoKeys, int escDelayMs) {
+  InputDecoder d;
+  d.Keys = std::move(terminfoKeys);
+  for (const FixedKey& k : CommonKeys) d.Keys.push_back({k.Bytes, k.Char, k.Scan});
+  d.EscDelayMs = escDelayMs;
+  d.SequenceDelayMs = std::max(escDelayMs, 200);
+  return d;
+}
+
+std::vector<KeySequence> TerminfoKeySequences(const char* (*lookup)(const char* capName)) {
+  std::vector<KeySequence> keys;
+  for (const TerminfoKey& k : TerminfoKeys) {
+    const char* s = lookup(k.Cap);
+    // Single bytes are decoded as bytes; the mouse report prefixes are not keys.
+    if (s == nullptr || s[0] != Esc || s[1] == '\0') continue;
+    std::string bytes = s;
+    if (bytes.rfind("\x1b[M", 0) == 0 || bytes.rfind("\x1b[<", 0) == 0) continue;
+    keys.push_back({bytes, k.Char, k.Scan});
+  }
+  return keys;
+}
+
+void FeedInput(InputDecoder& d, const char* bytes, size_t count, int64_t nowMs) {
+  if (count == 0) return;
+  d.Pending.append(bytes, count);
+  d.LastByteMs = nowMs;
+}
+
+bool DecodeInput(InputDecoder& d, int64_t nowMs, HostEvent& event) {
+  while (!d.Pending.empty()) {
+    size_t used = 0;
+    HostEvent got;
+    if (!DecodeOne(d, nowMs, used, got)) return false;
+    d.Pending.erase(0, std::max<size_t>(used, 1));
+    if (got.Kind != HostEventKind::None) {
+      event = got;
+      return true;
+    }
+  }
+  return false;
+}
+
+int InputWaitMs(const InputDecoder& d, int64_t nowMs) {
+  if (d.Pending.empty()) return -1;
+  int limit = d.Pending.size() == 1 && d.Pending[0] == Esc ? d.EscDelayMs : d.SequenceDelayMs;
+  int64_t left = d.LastByteMs + limit - nowMs;
+  return left < 0 ? 0 : static_cast<int>(left);
+}
+
+bool ContainsCursorReport(const std::string& bytes) {
+  for (size_t start = bytes.find("\x1b["); start != std::string::npos;
+       start = bytes.find("\x1b[", start + 1)) {
+    size_t i = start + 2;
+    int groups = 0;
+    while (i < bytes.size()) {
+      size_t digits = i;
+      while (i < bytes.size() && bytes[i] >= '0' && bytes[i] <= '9') ++i;
+      if (i == digits) break;
+      ++groups;
+      if (i < bytes.size() && bytes[i] == ';' && groups == 1) {
+        ++i;
+        continue;
+      }
+      break;
+    }
+    if (groups == 2 && i < bytes.size() && bytes[i] == 'R') return true;
+  }
+  return false;
+}

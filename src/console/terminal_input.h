@@ -1,0 +1,53 @@
+// Turns the bytes a terminal sends into the console's events: keys with
+// their PC character or scan code, xterm SGR (and X10) mouse reports, and
+// Ctrl-C as Break. Pure: the caller feeds bytes and says what time it is, so
+// the lone-Esc timing is testable without a terminal.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "console/console_host.h"
+
+// One escape sequence a key sends, and what the console gets for it.
+struct KeySequence {
+  std::string Bytes;
+  uint8_t Char;
+  uint8_t Scan;
+};
+
+struct InputDecoder {
+  // Checked in order before the generic forms; the terminal's own (from
+  // terminfo) come first, then the common VT/xterm/Linux ones.
+  std::vector<KeySequence> Keys;
+  int EscDelayMs = 25;        // how long a lone Esc waits for a sequence's rest
+  int SequenceDelayMs = 200;  // how long a begun sequence waits for its rest
+  std::string Pending;        // bytes not decoded yet
+  int64_t LastByteMs = 0;     // when the latest bytes came
+  int HeldButtons = 0;        // mouse buttons down, in the driver's bits
+};
+
+// A decoder that knows terminfoKeys and the common sequences.
+InputDecoder MakeInputDecoder(std::vector<KeySequence> terminfoKeys, int escDelayMs);
+
+// The key sequences of a terminal, asked of lookup by terminfo capability
+// name (lookup answers null for a missing one).
+std::vector<KeySequence> TerminfoKeySequences(const char* (*lookup)(const char* capName));
+
+void FeedInput(InputDecoder& d, const char* bytes, size_t count, int64_t nowMs);
+
+// The next event, when the bytes so far make one. Unknown sequences and
+// characters outside the PC set are swallowed on the way. False when nothing
+// is complete yet: InputWaitMs says how long to wait for more bytes before a
+// partial sequence is settled (a lone Esc becomes the Esc key, anything else
+// is dropped).
+bool DecodeInput(InputDecoder& d, int64_t nowMs, HostEvent& event);
+
+// Milliseconds until DecodeInput settles the pending bytes; -1 when none wait.
+int InputWaitMs(const InputDecoder& d, int64_t nowMs);
+
+// True when bytes hold a cursor position report (ESC [ row ; col R), the
+// answer that marks the end of input still on its way at shutdown.
+bool ContainsCursorReport(const std::string& bytes);

@@ -1,0 +1,26 @@
+// The terminal host's signals. Handlers only note the signal and wake the
+// host's poll through a pipe; the host acts on it. A crash signal puts the
+// terminal back (async-signal-safe writes only) and then dies as it would.
+#pragma once
+
+#include <termios.h>
+
+#include <string>
+
+// SIGINT, SIGTERM and SIGHUP as Break; SIGWINCH as a resize; SIGCONT as a
+// resume; SIGTSTP ignored (Ctrl-Z is a key in raw mode). False when the
+// wake-up pipe cannot be made.
+bool InstallTerminalSignals();
+
+// Readable when a signal has come; DrainSignalWakeups empties it.
+int SignalWakeFd();
+void DrainSignalWakeups();
+
+bool TakeBreakSignal();
+bool TakeResizeSignal();
+bool TakeResumeSignal();
+
+// What a crash does to the terminal before the program dies: writes bytes to
+// fd and sets the modes found at start. Copied into fixed storage here.
+void ArmCrashRestore(int fd, const std::string& bytes, const termios& modes);
+void DisarmCrashRestore();

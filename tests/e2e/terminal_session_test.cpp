@@ -1,0 +1,153 @@
+// The terminal around the program: monochrome display, a window too small
+// for the page and resizing, crash signals, and no terminal at all.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "qel_e2e.h"
+
+namespace {
+
+using TerminalSessionE2eTest = QelE2eTest;
+
+bool ConfigureTitleShows(const pty::Terminal& term) {
+  return pty::TextAt(term, ConfigureTitleCol, ConfigureTitleRow, 13) == ConfigureTitle;
+}
+
+TEST_F(TerminalSessionE2eTest, NoColorShowsTheMenuInMonochromeAttributes) {
+  Launch({}, /*noColor=*/true);
+  ASSERT_TRUE(ScreenShows([&] { return ConfigureTitleShows(term) && pty::ReverseAt(term, 21, 5); }))
+      << Screen();
+  // Light grey on black is plain; white is bold; the bar (black on grey) is
+  // reverse video; and no colour is sent at all.
+  EXPECT_FALSE(pty::ReverseAt(term, 21, 6));
+  EXPECT_FALSE(pty::BoldAt(term, 21, 6));
+  EXPECT_TRUE(pty::BoldAt(term, 20, 6)) << "hot key";
+  EXPECT_TRUE(pty::BoldAt(term, 18, 3)) << "frame";
+  EXPECT_TRUE(pty::BoldAt(term, 32, 3)) << "title";
+  EXPECT_TRUE(pty::BoldAt(term, 20, 5)) << "hot key on the bar";
+  for (auto [col, row] : {std::pair{21, 5}, std::pair{21, 6}, std::pair{18, 3}}) {
+    EXPECT_EQ(pty::FgAt(term, col, row), pty::DefaultColor) << col << ", " << row;
+    EXPECT_EQ(pty::BgAt(term, col, row), pty::DefaultColor) << col << ", " << row;
+  }
+  pty::Press(term, pty::Key::Esc);
+  ASSERT_TRUE(TextShows(QuestionCol, QuestionRow, ExitQuestion)) << Screen();
+  pty::Send(term, "n");
+  ExpectEnd(0);
+}
+
+TEST_F(TerminalSessionE2eTest, TheMonoOptionGivesTheMenuItsMonochromeColours) {
+  Launch({"/m"});
+  ASSERT_TRUE(ScreenShows([&] {
+    return ConfigureTitleShows(term) && pty::BgAt(term, 21, 5) == Ansi(7);
+  })) << Screen();
+  EXPECT_TRUE(CellsAre(term, 21, 5, "ist Program Name", Ansi(0), Ansi(7)));  // the bar
+  EXPECT_TRUE(CellsAre(term, 20, 5, "L", Ansi(15), Ansi(7)));                // its hot key
+  EXPECT_TRUE(CellsAre(term, 18, 3, "\xDA", Ansi(15), Ansi(0)));             // the frame
+  EXPECT_TRUE(CellsAre(term, 20, 6, "E", Ansi(15), Ansi(0)));
+  pty::Press(term, pty::Key::Esc);
+  ASSERT_TRUE(TextShows(QuestionCol, QuestionRow, ExitQuestion)) << Screen();
+  pty::Send(term, "n");
+  ExpectEnd(0);
+}
+
+TEST_F(TerminalSessionE2eTest, APageThatDoesNotFitWaitsForALargerWindow) {
+  Launch({}, false, 60, 20);
+  // Something asks for a larger window; the page itself is not shown.
+  ASSERT_TRUE(ScreenShows([&] {
+    return pty::ScreenText(term).find_first_not_of(" \n") != std::string::npos;
+  })) << Screen();
+  EXPECT_FALSE(pty::ScreenHas(term, ConfigureTitle));
+  EXPECT_FALSE(term.Exited);
+
+  pty::Resize(term, 80, 25);
+  ASSERT_TRUE(MenuBarOn(1)) << Screen();
+
+  // Too small again, then large enough: the page comes back whole.
+  pty::Resize(term, 70, 24);
+  ASSERT_TRUE(ScreenShows([&] { return !pty::ScreenHas(term, ConfigureTitle); })) << Screen();
+  pty::Resize(term, 100, 30);
+  ASSERT_TRUE(MenuBarOn(1)) << Screen();
+  EXPECT_EQ(pty::TextAt(term, ConfigureItemCol + 1, 17, 26), "Duplicate File Check Is ON");
+
+  pty::Press(term, pty::Key::Esc);
+  ASSERT_TRUE(TextShows(QuestionCol, QuestionRow, ExitQuestion)) << Screen();
+  pty::Send(term, "n");
+  ExpectEnd(0);
+}
+
+class CrashSignalTest : public QelE2eTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(CrashSignalTest, RestoresTheTerminalBeforeTheProgramDies) {
+  Launch();
+  ASSERT_TRUE(MenuBarOn(1)) << Screen();
+  ASSERT_TRUE(term.Modes.AltScreen);
+  kill(term.Pid, GetParam());
+  ASSERT_TRUE(pty::WaitExit(term)) << Screen();
+#if defined(__SANITIZE_ADDRESS__)
+  // The program hands the signal on to the handler before its own, which in
+  // this build is the sanitizer's: it reports and exits.
+  EXPECT_TRUE(pty::ExitSignal(term) == GetParam() || pty::ExitStatus(term) > 0) << Screen();
+#else
+  EXPECT_EQ(pty::ExitSignal(term), GetParam());
+#endif
+  std::string what;
+  EXPECT_TRUE(pty::IsRestored(term, what)) << what;
+  EXPECT_EQ(settingsDir.Names(), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, CrashSignalTest, ::testing::Values(SIGSEGV, SIGABRT, SIGBUS),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return std::string(sigabbrev_np(info.param));
+                         });
+
+std::string ReadAll(int fd) {
+  std::string out;
+  char buf[512];
+  ssize_t n;
+  while ((n = read(fd, buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
+  return out;
+}
+
+TEST_F(TerminalSessionE2eTest, WithoutATerminalItSaysSoInOneLineAndEndsWith1) {
+  int out[2], err[2];
+  ASSERT_EQ(pipe(out), 0);
+  ASSERT_EQ(pipe(err), 0);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);  // no controlling terminal either
+  std::vector<std::string> env = pty::CleanEnvironment(settingsDir.Path, homeDir.Path);
+  std::vector<char*> envp;
+  for (auto& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  char program[] = QELCFG_BINARY;
+  char* argv[] = {program, nullptr};
+  pid_t pid;
+  ASSERT_EQ(posix_spawn(&pid, program, &actions, &attr, argv, envp.data()), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attr);
+  close(out[1]);
+  close(err[1]);
+  std::string said = ReadAll(out[0]), complained = ReadAll(err[0]);
+  close(out[0]);
+  close(err[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(said, "");
+  ASSERT_FALSE(complained.empty());
+  EXPECT_EQ(complained.find('\n'), complained.size() - 1) << complained;
+  EXPECT_EQ(complained.find('\x1b'), std::string::npos) << "terminal codes on a non-terminal";
+  EXPECT_EQ(settingsDir.Names(), std::vector<std::string>{});
+}
+
+}  // namespace

@@ -1,0 +1,227 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "console/terminal_input.h"
+
+namespace {
+
+// Events as short words: "c97" a character, "s72" a scan code, "B" break,
+// "m10,5,1" a mouse reading (column, row, buttons).
+std::string Word(const HostEvent& ev) {
+  switch (ev.Kind) {
+    case HostEventKind::Key:
+      return ev.Char ? "c" + std::to_string(ev.Char) : "s" + std::to_string(ev.Scan);
+    case HostEventKind::Mouse:
+      return "m" + std::to_string(ev.Col) + "," + std::to_string(ev.Row) + "," +
+             std::to_string(ev.Buttons);
+    case HostEventKind::Break:
+      return "B";
+    case HostEventKind::None:
+      break;
+  }
+  return "?";
+}
+
+std::vector<std::string> Drain(InputDecoder& d, int64_t now) {
+  std::vector<std::string> words;
+  HostEvent ev;
+  while (DecodeInput(d, now, ev)) words.push_back(Word(ev));
+  return words;
+}
+
+// All bytes at once, then whatever a late look (long after the last byte)
+// settles.
+std::vector<std::string> DecodeAll(const std::string& bytes) {
+  InputDecoder d = MakeInputDecoder({}, 25);
+  FeedInput(d, bytes.data(), bytes.size(), 0);
+  std::vector<std::string> words = Drain(d, 0);
+  for (const std::string& w : Drain(d, 10000)) words.push_back(w);
+  EXPECT_TRUE(d.Pending.empty());
+  return words;
+}
+
+using Words = std::vector<std::string>;
+
+struct Case {
+  const char* Name;
+  std::string Bytes;
+  Words Expected;
+};
+
+void RunCases(const std::vector<Case>& cases) {
+  for (const Case& c : cases) EXPECT_EQ(DecodeAll(c.Bytes), c.Expected) << c.Name;
+}
+
+}  // namespace
+
+TEST(TerminalInputTest, PlainBytes) {
+  RunCases({
+      {"letters", "aZ ", {"c97", "c90", "c32"}},
+      {"enter", "\r", {"c13"}},
+      {"line feed", "\n", {"c10"}},
+      {"tab", "\t", {"c9"}},
+      {"backspace as DEL", "\x7f", {"c8"}},
+      {"backspace as BS", "\x08", {"c8"}},
+      {"ctrl-c is break", std::string("x\x03y"), {"c120", "B", "c121"}},
+      {"ctrl-a", "\x01", {"c1"}},
+      {"nul dropped", std::string("\0a", 2), {"c97"}},
+  });
+}
+
+TEST(TerminalInputTest, KeysWithoutACharacterGiveScanCodes) {
+  RunCases({
+      {"up", "\x1b[A", {"s72"}},          {"down ss3", "\x1bOB", {"s80"}},
+      {"left", "\x1b[D", {"s75"}},        {"right", "\x1bOC", {"s77"}},
+      {"home", "\x1b[H", {"s71"}},        {"home vt", "\x1b[1~", {"s71"}},
+      {"end", "\x1bOF", {"s79"}},         {"end vt", "\x1b[4~", {"s79"}},
+      {"pgup", "\x1b[5~", {"s73"}},       {"pgdn", "\x1b[6~", {"s81"}},
+      {"insert", "\x1b[2~", {"s82"}},     {"delete", "\x1b[3~", {"s83"}},
+      {"f1", "\x1bOP", {"s59"}},          {"f4", "\x1bOS", {"s62"}},
+      {"f5", "\x1b[15~", {"s63"}},        {"f10", "\x1b[21~", {"s68"}},
+      {"f11", "\x1b[23~", {"s133"}},      {"f12", "\x1b[24~", {"s134"}},
+      {"linux f1", "\x1b[[A", {"s59"}},   {"linux f5", "\x1b[[E", {"s63"}},
+      {"shift-tab", "\x1b[Z", {"s15"}},   {"keypad enter", "\x1bOM", {"c13"}},
+      {"several", "a\x1b[Bb\x1bOA", {"c97", "s80", "c98", "s72"}},
+  });
+}
+
+TEST(TerminalInputTest, UnknownSequencesAreSwallowedWhole) {
+  RunCases({
+      {"ctrl-up", "\x1b[1;5Ax", {"c120"}},
+      {"paste start", "\x1b[200~y", {"c121"}},
+      {"alt-x", "\x1bxz", {"c122"}},
+      {"ss3 with parameter", "\x1bO2Pq", {"c113"}},
+      {"unknown ss3", "\x1bOzq", {"c113"}},
+      {"focus in", "\x1b[Iq", {"c113"}},
+      {"cut short by ctrl-c", std::string("\x1b[12\x03"), {"B"}},
+      {"partial at the end", "a\x1b[12;", {"c97"}},
+      {"partial ss3 at the end", "a\x1bO", {"c97"}},
+  });
+}
+
+TEST(TerminalInputTest, CharactersBeyondAsciiBecomePcCodesOrNothing) {
+  RunCases({
+      {"e acute", "é", {"c130"}},
+      {"u umlaut", "ü", {"c129"}},
+      {"box line", "─", {"c196"}},
+      {"no pc code", "日€", {}},
+      {"control glyph is no key", "☺♪", {}},
+      {"stray continuation byte", "\x80\xbf" "a", {"c97"}},
+      {"broken sequence", "\xc3" "a", {"c97"}},
+      {"cut off at the end", "a\xe2\x94", {"c97"}},
+      {"four bytes", "\xf0\x9f\x98\x80" "b", {"c98"}},
+  });
+}
+
+TEST(TerminalInputTest, SgrMouseReportsKeepTheHeldButtons) {
+  RunCases({
+      {"left press", "\x1b[<0;10;5M", {"m10,5,1"}},
+      {"left click", "\x1b[<0;10;5M\x1b[<0;10;5m", {"m10,5,1", "m10,5,0"}},
+      {"right press", "\x1b[<2;3;4M", {"m3,4,2"}},
+      {"middle press", "\x1b[<1;3;4M", {"m3,4,4"}},
+      {"left then right, left up",
+       "\x1b[<0;1;1M\x1b[<2;1;1M\x1b[<0;1;1m\x1b[<2;1;1m",
+       {"m1,1,1", "m1,1,3", "m1,1,2", "m1,1,0"}},
+      {"drag", "\x1b[<0;1;1M\x1b[<32;2;1M\x1b[<0;2;1m", {"m1,1,1", "m2,1,1", "m2,1,0"}},
+      {"motion, nothing down", "\x1b[<35;7;8M", {"m7,8,0"}},
+      {"motion clears a missed release", "\x1b[<0;1;1M\x1b[<35;9;9M", {"m1,1,1", "m9,9,0"}},
+      {"modifiers ignored", "\x1b[<16;7;8M\x1b[<4;7;8m", {"m7,8,1", "m7,8,0"}},
+      {"beyond column 223", "\x1b[<0;300;120M", {"m300,120,1"}},
+      {"wheel up", "\x1b[<64;7;8M", {"s72"}},
+      {"wheel down", "\x1b[<65;7;8M", {"s80"}},
+      {"sideways wheel dropped", "\x1b[<66;7;8Mx", {"c120"}},
+      {"too few fields", "\x1b[<0;5Mx", {"c120"}},
+      {"cut off", "\x1b[<0;5;", {}},
+  });
+}
+
+TEST(TerminalInputTest, X10MouseReports) {
+  auto report = [](int b, int col, int row) {
+    return std::string("\x1b[M") + char(32 + b) + char(32 + col) + char(32 + row);
+  };
+  RunCases({
+      {"press and release", report(0, 10, 5) + report(3, 11, 5), {"m10,5,1", "m11,5,0"}},
+      {"right", report(2, 1, 1), {"m1,1,2"}},
+      {"wheel", report(64, 1, 1) + report(65, 1, 1), {"s72", "s80"}},
+      {"cut off", "a\x1b[M!", {"c97"}},
+  });
+}
+
+TEST(TerminalInputTest, ALoneEscActsAfterTheDelay) {
+  InputDecoder d = MakeInputDecoder({}, 25);
+  FeedInput(d, "\x1b", 1, 1000);
+  EXPECT_EQ(Drain(d, 1010), Words{});
+  EXPECT_EQ(InputWaitMs(d, 1010), 15);
+  EXPECT_EQ(Drain(d, 1025), Words{"c27"});
+  EXPECT_EQ(InputWaitMs(d, 1025), -1);
+}
+
+TEST(TerminalInputTest, ASequenceSplitAcrossReadsIsOneKey) {
+  InputDecoder d = MakeInputDecoder({}, 25);
+  FeedInput(d, "\x1b", 1, 0);
+  EXPECT_EQ(Drain(d, 10), Words{});
+  FeedInput(d, "[", 1, 10);
+  EXPECT_EQ(Drain(d, 40), Words{});  // a begun sequence waits longer than a lone Esc
+  FeedInput(d, "6~", 2, 50);
+  EXPECT_EQ(Drain(d, 50), Words{"s81"});
+}
+
+TEST(TerminalInputTest, ABegunSequenceThatStopsIsDroppedNotTyped) {
+  InputDecoder d = MakeInputDecoder({}, 25);
+  FeedInput(d, "\x1b[1", 3, 0);
+  EXPECT_EQ(Drain(d, 100), Words{});
+  EXPECT_GT(InputWaitMs(d, 100), 0);
+  EXPECT_EQ(Drain(d, 1000), Words{});
+  EXPECT_TRUE(d.Pending.empty());
+  FeedInput(d, "x", 1, 1000);
+  EXPECT_EQ(Drain(d, 1000), Words{"c120"});
+}
+
+TEST(TerminalInputTest, EscTwiceIsTwoEscKeys) {
+  InputDecoder d = MakeInputDecoder({}, 25);
+  FeedInput(d, "\x1b\x1b", 2, 0);
+  EXPECT_EQ(Drain(d, 0), Words{"c27"});
+  EXPECT_EQ(Drain(d, 30), Words{"c27"});
+}
+
+TEST(TerminalInputTest, TheUsersEscDelayWins) {
+  InputDecoder d = MakeInputDecoder({}, 300);
+  FeedInput(d, "\x1b", 1, 0);
+  EXPECT_EQ(Drain(d, 250), Words{});
+  EXPECT_EQ(Drain(d, 300), Words{"c27"});
+}
+
+TEST(TerminalInputTest, TheTerminalsOwnKeysComeFirst) {
+  // A key the common forms read otherwise ("ESC [ [" would end a CSI).
+  InputDecoder d = MakeInputDecoder({{"\x1b[[Z", 0, 68}}, 25);
+  FeedInput(d, "\x1b[[Z", 4, 0);
+  EXPECT_EQ(Drain(d, 0), Words{"s68"});
+}
+
+TEST(TerminalInputTest, TerminfoKeysAreTakenByCapabilityName) {
+  static const std::map<std::string, const char*> caps = {
+      {"kcuu1", "\x1bOA"}, {"kf1", "\x1b[11~"}, {"kf12", "\x1b[24~"},
+      {"kbs", "\x7f"},     {"kich1", "\x1b[M"}, {"kent", "\x1bOM"},
+  };
+  auto lookup = [](const char* cap) -> const char* {
+    auto it = caps.find(cap);
+    return it == caps.end() ? nullptr : it->second;
+  };
+  std::vector<KeySequence> keys = TerminfoKeySequences(lookup);
+  std::map<std::string, int> got;
+  for (const KeySequence& k : keys) got[k.Bytes] = k.Char ? k.Char : 1000 + k.Scan;
+  // Single bytes stay with the byte decoder; a mouse report prefix is no key.
+  EXPECT_EQ(got, (std::map<std::string, int>{
+                     {"\x1bOA", 1072}, {"\x1b[11~", 1059}, {"\x1b[24~", 1134}, {"\x1bOM", 13}}));
+}
+
+TEST(TerminalInputTest, CursorReportMarksTheEndOfInput) {
+  EXPECT_TRUE(ContainsCursorReport("\x1b[12;40R"));
+  EXPECT_TRUE(ContainsCursorReport("\x1b[<35;1;1M\x1b[<35;2;1M\x1b[3;1R"));
+  EXPECT_FALSE(ContainsCursorReport("\x1b[<35;1;1M\x1b[<35;2"));
+  EXPECT_FALSE(ContainsCursorReport("\x1b[12R"));
+  EXPECT_FALSE(ContainsCursorReport("\x1b[12;R"));
+}

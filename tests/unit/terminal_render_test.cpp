@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <regex>
+#include <string>
+
+#include "console/cp437.h"
+#include "console/terminal_render.h"
+
+namespace {
+
+// A page of blanks in light grey on black with the cursor hidden, as the
+// console starts.
+ConsoleFrame BlankFrame() {
+  ConsoleFrame f{};
+  for (int i = 0; i < ScreenBytes; i += 2) {
+    f.Cells[i] = ' ';
+    f.Cells[i + 1] = 0x07;
+  }
+  f.CursorCol = 1;
+  f.CursorRow = 1;
+  f.CursorShape = 0x2000;
+  return f;
+}
+
+void Put(ConsoleFrame& f, int col, int row, uint8_t ch, uint8_t attr) {
+  int at = ((row - 1) * ScreenCols + col - 1) * 2;
+  f.Cells[at] = ch;
+  f.Cells[at + 1] = attr;
+}
+
+// A renderer that has drawn the blank page already.
+struct TerminalRenderTest : ::testing::Test {
+  RenderProfile profile;
+  RenderState state;
+  ConsoleFrame frame = BlankFrame();
+  void SetUp() override { Render(); }
+  std::string Render() {
+    std::string out;
+    RenderFrame(state, profile, frame, out);
+    return out;
+  }
+};
+
+}  // namespace
+
+TEST(TerminalColorTest, RedAndBlueSwap) {
+  const int ansi[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+  for (int pc = 0; pc < 16; ++pc) EXPECT_EQ(AnsiColor(pc), ansi[pc]) << "pc colour " << pc;
+}
+
+TEST(TerminalColorTest, PensOfColourAttributes) {
+  RenderProfile sixteen;
+  RenderProfile eight{.BrightViaBold = true};
+  EXPECT_EQ(PenFor(0x1F, sixteen), (Pen{.Fg = 15, .Bg = 4}));
+  EXPECT_EQ(PenFor(0x4E, sixteen), (Pen{.Fg = 11, .Bg = 1}));
+  EXPECT_EQ(PenFor(0x9E, sixteen), (Pen{.Fg = 11, .Bg = 4, .Blink = true}));
+  EXPECT_EQ(PenFor(0x70, sixteen), (Pen{.Fg = 0, .Bg = 7}));
+  EXPECT_EQ(PenFor(0x1F, eight), (Pen{.Fg = 7, .Bg = 4, .Bold = true}));
+  EXPECT_EQ(PenFor(0x17, eight), (Pen{.Fg = 7, .Bg = 4}));
+}
+
+TEST(TerminalColorTest, PensOfMonochromeAttributes) {
+  RenderProfile mono{.Mono = true};
+  struct Case {
+    uint8_t Attr;
+    Pen Expected;
+  };
+  const Case cases[] = {
+      {0x07, Pen{}},
+      {0x0F, Pen{.Bold = true}},
+      {0x01, Pen{.Underline = true}},
+      {0x09, Pen{.Bold = true, .Underline = true}},
+      {0x70, Pen{.Reverse = true}},
+      {0xF0, Pen{.Blink = true, .Reverse = true}},
+      {0x87, Pen{.Blink = true}},
+      {0x00, Pen{.Invisible = true}},
+      {0x08, Pen{.Invisible = true}},
+      {0x7F, Pen{.Bold = true, .Reverse = true}},
+      {0x71, Pen{.Reverse = true}},
+      {0x1F, Pen{.Bold = true}},
+      {0x11, Pen{.Underline = true}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(PenFor(c.Attr, mono), c.Expected) << int(c.Attr);
+}
+
+TEST_F(TerminalRenderTest, TheFirstFrameDrawsEveryCell) {
+  RenderState fresh;
+  std::string out;
+  RenderFrame(fresh, profile, frame, out);
+  EXPECT_EQ(out.rfind("\x1b[1;1H\x1b[0;37;40m", 0), 0u);
+  // 25 rows, each placed once; 2000 blanks.
+  EXPECT_EQ(std::count(out.begin(), out.end(), 'H'), 25);
+  EXPECT_EQ(std::count(out.begin(), out.end(), ' '), 2000);
+  EXPECT_NE(out.find("\x1b[?25l"), std::string::npos);
+}
+
+TEST_F(TerminalRenderTest, AnUnchangedFrameSendsNothing) { EXPECT_EQ(Render(), ""); }
+
+TEST_F(TerminalRenderTest, OnlyChangedCellsAreSent) {
+  Put(frame, 10, 3, 'X', 0x1E);
+  EXPECT_EQ(Render(), "\x1b[3;10H\x1b[93;44mX");
+  Put(frame, 11, 3, 'Y', 0x1E);
+  Put(frame, 80, 25, 'Z', 0x1E);
+  EXPECT_EQ(Render(), "Y\x1b[25;80HZ");
+}
+
+TEST_F(TerminalRenderTest, AShortGapInTheSamePenIsSentAgainInsteadOfAMove) {
+  Put(frame, 10, 3, 'a', 0x07);
+  Put(frame, 13, 3, 'b', 0x07);
+  Put(frame, 30, 3, 'c', 0x07);
+  EXPECT_EQ(Render(), "\x1b[3;10Ha  b\x1b[3;30Hc");
+}
+
+TEST_F(TerminalRenderTest, OnlyTheChangedPartsOfThePenAreSent) {
+  Put(frame, 1, 1, 'a', 0x1E);
+  Put(frame, 2, 1, 'b', 0x9E);  // blink added
+  Put(frame, 3, 1, 'c', 0x9C);  // foreground changed
+  Put(frame, 4, 1, 'd', 0x1C);  // blink off: reset
+  EXPECT_EQ(Render(), "\x1b[1;1H\x1b[93;44ma\x1b[5mb\x1b[91mc\x1b[0;91;44md");
+}
+
+TEST_F(TerminalRenderTest, EightColourTerminalsShowBrightAsBold) {
+  profile.BrightViaBold = true;
+  state = RenderState{};
+  Render();
+  Put(frame, 1, 1, 'a', 0x1F);
+  Put(frame, 2, 1, 'b', 0x17);
+  EXPECT_EQ(Render(), "\x1b[1;1H\x1b[1;44ma\x1b[0;37;44mb");
+}
+
+TEST_F(TerminalRenderTest, MonochromeShowsModesAndNoColours) {
+  profile.Mono = true;
+  state = RenderState{};
+  Render();
+  Put(frame, 1, 1, 'a', 0x70);
+  Put(frame, 2, 1, 'b', 0x00);  // invisible: a blank
+  Put(frame, 3, 1, 'c', 0x09);
+  EXPECT_EQ(Render(), "\x1b[1;1H\x1b[7ma\x1b[0m \x1b[1;4mc");
+}
+
+TEST_F(TerminalRenderTest, EveryCodeGoesOutAsItsGlyphNeverAsAControl) {
+  for (int code = 0; code < 256; ++code) Put(frame, code % 80 + 1, code / 80 + 1, uint8_t(code), 7);
+  std::string out = Render();
+  std::string text = std::regex_replace(out, std::regex("\x1b\\[[0-9;?]*[A-Za-z]"), "");
+  std::string expected;
+  for (int code = 0; code < 256; ++code)
+    if (code != ' ') AppendCp437Glyph(expected, uint8_t(code));
+  // The blanks of the page were sent already; code 0 and 32 are blanks too.
+  std::string sentText = text;
+  sentText.erase(std::remove(sentText.begin(), sentText.end(), ' '), sentText.end());
+  expected.erase(std::remove(expected.begin(), expected.end(), ' '), expected.end());
+  EXPECT_EQ(sentText, expected);
+  for (unsigned char b : text) EXPECT_FALSE(b < 0x20 || b == 0x7F) << "control byte " << int(b);
+}
+
+TEST_F(TerminalRenderTest, CursorShapesAndVisibility) {
+  frame.CursorCol = 5;
+  frame.CursorRow = 6;
+  frame.CursorShape = 0x0607;  // normal: underline
+  EXPECT_EQ(Render(), "\x1b[4 q\x1b[6;5H\x1b[?25h");
+  frame.CursorShape = 0x0007;  // block
+  EXPECT_EQ(Render(), "\x1b[2 q");
+  frame.CursorShape = 0x0C0D;  // monochrome normal
+  frame.CursorCol = 7;
+  EXPECT_EQ(Render(), "\x1b[4 q\x1b[6;7H");
+  frame.CursorShape = 0x2000;
+  EXPECT_EQ(Render(), "\x1b[?25l");
+  EXPECT_EQ(Render(), "");
+}
+
+TEST_F(TerminalRenderTest, TheCursorComesBackAfterDrawing) {
+  frame.CursorShape = 0x0607;
+  frame.CursorCol = 2;
+  frame.CursorRow = 2;
+  Render();
+  Put(frame, 40, 10, 'x', 7);
+  EXPECT_EQ(Render(), "\x1b[10;40Hx\x1b[2;2H");
+}
+
+TEST_F(TerminalRenderTest, TheLinuxConsoleTakesItsOwnCursorShapes) {
+  profile.LinuxConsole = true;
+  frame.CursorShape = 0x0607;
+  EXPECT_EQ(Render(), "\x1b[?2c\x1b[1;1H\x1b[?25h");
+  frame.CursorShape = 0x0007;
+  EXPECT_EQ(Render(), "\x1b[?6c");
+}
+
+TEST_F(TerminalRenderTest, AfterAClearTheWholePageIsDrawnAgain) {
+  std::string out;
+  RenderClear(state, out);
+  EXPECT_EQ(out, "\x1b[0m\x1b[2J");
+  out = Render();
+  EXPECT_EQ(std::count(out.begin(), out.end(), ' '), 2000);
+}
+
+TEST_F(TerminalRenderTest, TheTooSmallNoticeFitsTheWindow) {
+  std::string out;
+  RenderTooSmall(state, 40, 20, out);
+  EXPECT_EQ(out,
+            "\x1b[0m\x1b[2J\x1b[1;1Hqelcfg needs an 80 x 25 window - please\x1b[2;1Henlarge this "
+            "one");
+  out.clear();
+  RenderTooSmall(state, 10, 3, out);
+  std::string text = std::regex_replace(out, std::regex("\x1b\\[[0-9;?]*[A-Za-z]"), "\n");
+  std::vector<std::string> lines;
+  for (size_t at = 0, next; at <= text.size(); at = next + 1) {
+    next = text.find('\n', at);
+    if (next == std::string::npos) next = text.size();
+    if (next > at) lines.push_back(text.substr(at, next - at));
+  }
+  EXPECT_EQ(lines, (std::vector<std::string>{"qelcfg", "needs an", "80 x 25"}));
+  // Coming back, the page is drawn whole.
+  out = Render();
+  EXPECT_EQ(std::count(out.begin(), out.end(), ' '), 2000);
+}
