@@ -120,7 +120,9 @@ TEST_F(BarMenuTest, DrawsFrameItemsHotKeysAndABarAsWideAsItsItem) {
     host.Key(27);
   });
   EXPECT_EQ(MenuSelect(m, 10, 5), 0);
-  // Left behind: the item area as window, hot-key colour on the bar's background.
+  // Left behind: the item area as window, the cursor on the bar's row there,
+  // hot-key colour on the bar's background.
+  EXPECT_EQ(CursorRow(), 3);
   EXPECT_EQ(CurrentAttribute(), hotOnBar);
   EXPECT_EQ(host.Starved, 0);
 }
@@ -255,6 +257,7 @@ TEST_F(BarMenuMouseTest, AClickActsOnReleaseWithTheLastMaskDown) {
     const char* Name;
     std::vector<int> Masks;  // readings in order; the last one releases
     int16_t Result;          // 4: the click did nothing, then Down and Enter
+    int Row = 10;            // terminal row of every reading; 10 keeps the pointer on row 3
   };
   const Case cases[] = {
       {"left chooses the bar's item", {1, 0}, 3},
@@ -265,9 +268,15 @@ TEST_F(BarMenuMouseTest, AClickActsOnReleaseWithTheLastMaskDown) {
       {"both, right released first", {3, 1, 0}, 3},
       {"middle and left together do nothing", {5, 0}, 4},
       {"middle and right together do nothing", {6, 0}, 4},
+      // The pointer on row 18, far below the bar: a left click still takes
+      // the bar's item, not the pointer's row.
+      {"left chooses the bar's item wherever the pointer is", {1, 0}, 3, 25},
+      // One reading with no button steps the bar one row toward the pointer,
+      // however far it is; the click in the next reading takes that row.
+      {"the bar steps one row per reading", {0, 1, 0}, 4, 25},
   };
   for (const Case& c : cases) {
-    for (int mask : c.Masks) host.MouseAt(40, 10, mask);
+    for (int mask : c.Masks) host.MouseAt(40, c.Row, mask);
     host.WhenIdle([&] {
       host.Scan(Down);
       host.Key(13);

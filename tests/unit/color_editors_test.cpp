@@ -26,6 +26,12 @@ constexpr Press Plus{false, '+'}, Minus{false, '-'}, Zero{false, '0'}, LetterA{f
     LetterX{false, 'x'}, Enter{false, 13};
 constexpr Press Up{true, 72}, Down{true, 80}, Home{true, 71}, End{true, 79}, PgUp{true, 73}, PgDn{true, 81},
     Left{true, 75}, Right{true, 77}, F1{true, 59};
+// Characters whose codes equal the scan codes of listed keys, and keys without
+// a character whose scan codes equal listed characters: neither may pass for
+// the other.
+constexpr Press LetterH{false, 72}, LetterP{false, 80}, LetterI{false, 73}, LetterQ{false, 81},
+    LetterG{false, 71};
+constexpr Press ScanOfPlus{true, '+'}, ScanOfMinus{true, '-'}, ScanOfZero{true, '0'};
 
 uint8_t* ConfigBytes() { return reinterpret_cast<uint8_t*>(&Config); }
 
@@ -223,10 +229,18 @@ INSTANTIATE_TEST_SUITE_P(AllEditors, ColorEditorOtherKeyTest,
                                          OtherKeyCase{"Window_Letter", Editor::Window, LetterA, true},
                                          OtherKeyCase{"Window_Zero", Editor::Window, Zero, true},
                                          OtherKeyCase{"Window_Enter", Editor::Window, Enter, true},
+                                         OtherKeyCase{"Window_LetterH", Editor::Window, LetterH, true},
+                                         OtherKeyCase{"Window_LetterQ", Editor::Window, LetterQ, true},
+                                         OtherKeyCase{"Window_ScanOfPlus", Editor::Window, ScanOfPlus, true},
+                                         OtherKeyCase{"Window_ScanOfMinus", Editor::Window, ScanOfMinus, true},
                                          OtherKeyCase{"Menu_Left", Editor::Menu, Left, true},
                                          OtherKeyCase{"Menu_F1", Editor::Menu, F1, true},
                                          OtherKeyCase{"Menu_Letter", Editor::Menu, LetterX, false},
                                          OtherKeyCase{"Menu_Enter", Editor::Menu, Enter, false},
+                                         OtherKeyCase{"Menu_LetterP", Editor::Menu, LetterP, false},
+                                         OtherKeyCase{"Menu_LetterG", Editor::Menu, LetterG, false},
+                                         OtherKeyCase{"Menu_ScanOfZero", Editor::Menu, ScanOfZero, true},
+                                         OtherKeyCase{"Menu_ScanOfPlus", Editor::Menu, ScanOfPlus, true},
                                          OtherKeyCase{"Statistics_Up", Editor::Statistics, Up, true},
                                          OtherKeyCase{"Statistics_Down", Editor::Statistics, Down, true},
                                          OtherKeyCase{"Statistics_Home", Editor::Statistics, Home, true},
@@ -234,12 +248,16 @@ INSTANTIATE_TEST_SUITE_P(AllEditors, ColorEditorOtherKeyTest,
                                          OtherKeyCase{"Statistics_Right", Editor::Statistics, Right, true},
                                          OtherKeyCase{"Statistics_Letter", Editor::Statistics, LetterA, true},
                                          OtherKeyCase{"Statistics_Zero", Editor::Statistics, Zero, true},
+                                         OtherKeyCase{"Statistics_LetterI", Editor::Statistics, LetterI, true},
+                                         OtherKeyCase{"Statistics_ScanOfMinus", Editor::Statistics, ScanOfMinus,
+                                                      true},
                                          OtherKeyCase{"Help_PgUp", Editor::Help, PgUp, true},
                                          OtherKeyCase{"Help_PgDn", Editor::Help, PgDn, true},
                                          OtherKeyCase{"Help_Up", Editor::Help, Up, true},
                                          OtherKeyCase{"Help_F1", Editor::Help, F1, true},
                                          OtherKeyCase{"Help_Letter", Editor::Help, LetterX, false},
-                                         OtherKeyCase{"Help_Zero", Editor::Help, Zero, false}),
+                                         OtherKeyCase{"Help_Zero", Editor::Help, Zero, false},
+                                         OtherKeyCase{"Help_ScanOfPlus", Editor::Help, ScanOfPlus, true}),
                          [](const testing::TestParamInfo<OtherKeyCase>& info) {
                            return std::string(info.param.Name);
                          });

@@ -276,6 +276,7 @@ struct NameCase {
   char Answer;        // key for the question, 0 when none may be asked
   std::string NameAfter;  // "=" for unchanged, "-" for the default minus its last letter
   uint8_t FlagAfter;
+  int Beeps = 0;  // keys typed into a full field
 };
 
 class ConfigureNameTest : public QelTest, public ::testing::WithParamInterface<NameItem> {};
@@ -291,6 +292,7 @@ TEST_P(ConfigureNameTest, NameThenSwapQuestion) {
       {"backspace first keeps the rest", 1, "\b\r", 'N', "-", 0},
       {"emptied field is like Esc", 1, "*\r", 0, "=", 1},
       {"Esc after typing", 0, "abc\x1b", 0, "=", 0},
+      {"the field holds twelve", 0, "abcdefghijklm\r", 'y', "abcdefghijkl", 1, 1},
   };
   for (const NameCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -304,7 +306,12 @@ TEST_P(ConfigureNameTest, NameThenSwapQuestion) {
 
     host.Key(static_cast<uint8_t>(item.HotKey));
     host.WhenIdle([&] {
-      EXPECT_TRUE(ScreenShows(item.Prompt + std::string(item.Default)));
+      // The one-line input, 12 wide, centred on row 11: the field starts
+      // right behind the prompt.
+      const int promptLen = static_cast<int>(std::strlen(item.Prompt));
+      const int fieldCol = 39 - (promptLen + 12) / 2 + promptLen + 1;
+      EXPECT_EQ(TextAt(fieldCol - promptLen, 11, promptLen + 12),
+                item.Prompt + std::string(item.Default) + std::string(12 - std::strlen(item.Default), ' '));
       host.Text(input);
     });
     if (c.Answer != 0)
@@ -324,8 +331,13 @@ TEST_P(ConfigureNameTest, NameThenSwapQuestion) {
     for (size_t i = 0; i <= ProgramNameCapacity; ++i) changed.push_back(item.Name + i);
     ExpectOnlyChanged(before, changed);
     bool asked = false;
-    for (const std::string& s : host.Sounds) asked = asked || s == "tone 1000";
+    int beeps = 0;
+    for (const std::string& s : host.Sounds) {
+      asked = asked || s == "tone 1000";
+      beeps += s == "tone 400";
+    }
     EXPECT_EQ(asked, c.Answer != 0);
+    EXPECT_EQ(beeps, c.Beeps);
     EXPECT_EQ(host.Starved, 0);
   }
 }

@@ -133,6 +133,7 @@ struct EditCase {
   std::string Answers;  // one key per question; empty when none may be asked
   std::string PathAfter;
   SlotFlags FlagsAfter;
+  int Beeps = 0;  // keys typed into a full field
 };
 
 TEST_F(ProgramListTest, EditingASlotAsksForThePathAndThreeOptions) {
@@ -146,6 +147,7 @@ TEST_F(ProgramListTest, EditingASlotAsksForThePathAndThreeOptions) {
       {"slot 10 by its 0", 10, "NONE", {0, 0, 0}, "c:\\Q\r", "nyn", "c:\\Q", {0, 1, 0}},
       {"46-character path kept whole", 6, Path46, {0, 0, 0}, "\r", "ynn", Path46, {1, 0, 0}},
       {"47-character path kept whole", 7, Path47, {0, 0, 0}, "\r", "nny", Path47, {0, 0, 1}},
+      {"a new path stops at 45", 8, "NONE", {0, 0, 0}, Path46 + "\r", "nnn", Path46.substr(0, 45), {0, 0, 0}, 1},
   };
   const char labels[] = "1234567890";
   for (const EditCase& c : cases) {
@@ -158,7 +160,10 @@ TEST_F(ProgramListTest, EditingASlotAsksForThePathAndThreeOptions) {
     host.Key(static_cast<uint8_t>(label));
     host.WhenIdle([&] {
       EXPECT_TRUE(ScreenShows(Title));
-      EXPECT_TRUE(ScreenShows(std::string("Program ") + label + " " + c.PathBefore));
+      // The one-line input: prompt from column 13 of row 11, the 45-wide
+      // field from column 23.
+      EXPECT_EQ(TextAt(13, 11, 10 + static_cast<int>(c.PathBefore.size())),
+                std::string("Program ") + label + " " + c.PathBefore);
       host.Text(c.Input);
     });
     for (size_t q = 0; q < c.Answers.size(); ++q)
@@ -192,9 +197,13 @@ TEST_F(ProgramListTest, EditingASlotAsksForThePathAndThreeOptions) {
         EXPECT_EQ(ConfigBytes()[i], old[i]) << "byte " << i;
       }
     }
-    int questions = 0;
-    for (const std::string& s : host.Sounds) questions += s == "tone 1000";
+    int questions = 0, beeps = 0;
+    for (const std::string& s : host.Sounds) {
+      questions += s == "tone 1000";
+      beeps += s == "tone 400";
+    }
     EXPECT_EQ(questions, static_cast<int>(c.Answers.size()));
+    EXPECT_EQ(beeps, c.Beeps);
     EXPECT_EQ(host.Starved, 0);
   }
 }
