@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "console/program_end.h"
 #include "console/terminal_caps.h"
 #include "console/terminal_curses.h"
 #include "console/terminal_input.h"
@@ -83,6 +84,7 @@ class TerminalHost final : public ConsoleHost {
   int fd_ = -1;
   bool active_ = false;
   bool gone_ = false;  // the terminal hung up
+  bool goneReported_ = false;
   termios found_{};    // the modes as found, put back at the end
   termios raw_{};      // the modes while the program runs
   TerminalTraits traits_;
@@ -235,8 +237,17 @@ bool TerminalHost::ReadEvent(HostEvent& event, bool wait) {
       }
     }
     if (gone_) {
+      // No terminal, no way on: one Break, which ends the program at its
+      // next key read or write. A program that waits again all the same
+      // (for the release of a button held when the terminal went) would
+      // wait for ever, so it ends here.
+      if (goneReported_) {
+        if (!wait) return false;
+        EndProgram(255, "^C\r\n");
+      }
+      goneReported_ = true;
       event = HostEvent{};
-      event.Kind = HostEventKind::Break;  // no terminal, no way on
+      event.Kind = HostEventKind::Break;
       return true;
     }
     int timeout = wait ? InputWaitMs(input_, NowMs()) : 0;

@@ -20,7 +20,8 @@ char crashBytes[512];
 size_t crashLength = 0;
 termios crashModes{};
 
-constexpr int CrashSignals[] = {SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL};
+constexpr int CrashSignals[] = {SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL,
+                                SIGQUIT, SIGTRAP, SIGSYS,  SIGXCPU};
 struct sigaction previousCrashAction[sizeof CrashSignals / sizeof CrashSignals[0]];
 
 void Wake() {
@@ -59,6 +60,8 @@ void OnCrash(int sig) {
         break;
     }
     tcsetattr(crashFd, TCSANOW, &crashModes);
+    // Input not read yet (mouse reports) would otherwise go to the shell.
+    tcflush(crashFd, TCIFLUSH);
   }
   // Die the way the signal would have killed the program without us (or
   // hand it to whoever handled it before, such as a sanitizer).
@@ -90,6 +93,9 @@ bool InstallTerminalSignals() {
   Handle(SIGWINCH, OnResize, SA_RESTART);
   Handle(SIGCONT, OnResume, SA_RESTART);
   Handle(SIGTSTP, SIG_IGN, 0);
+  // A file size limit then fails the write (a full disk to the save)
+  // instead of killing the program in the middle of it.
+  Handle(SIGXFSZ, SIG_IGN, 0);
   for (size_t i = 0; i < sizeof CrashSignals / sizeof CrashSignals[0]; ++i) {
     struct sigaction action{};
     action.sa_handler = OnCrash;

@@ -8,7 +8,8 @@
 #include <string>
 
 // SIGINT, SIGTERM and SIGHUP as Break; SIGWINCH as a resize; SIGCONT as a
-// resume; SIGTSTP ignored (Ctrl-Z is a key in raw mode). False when the
+// resume; SIGTSTP ignored (Ctrl-Z is a key in raw mode), and SIGXFSZ (a
+// write past the file size limit fails instead). False when the
 // wake-up pipe cannot be made.
 bool InstallTerminalSignals();
 

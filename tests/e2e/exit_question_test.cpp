@@ -4,6 +4,7 @@
 // be written.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <regex>
@@ -261,6 +262,32 @@ TEST_F(ExitQuestionE2eTest, AReadOnlyFileEndsWithRuntimeError103AndStaysAsItWas)
   EXPECT_TRUE(std::regex_search(pty::ScreenText(term), report)) << Screen();
   EXPECT_EQ(ReadBytes(SettingsPath()), before);
   EXPECT_EQ(ModeOf(SettingsPath()), 0444);
+  EXPECT_EQ(settingsDir.Names(), std::vector<std::string>{"QEL.cfg"});
+}
+
+}  // namespace
+
+namespace {
+
+// A file size limit (ulimit -f) plays a full disk: the write stops short.
+// The program must not be killed by the limit's signal half-way through the
+// save, with the terminal still in its modes and the temporary file left.
+TEST_F(ExitQuestionE2eTest, AFileSizeLimitEndsWithRuntimeError101AndKeepsTheFile) {
+  const Bytes before = CustomSettings();
+  WriteOldFile(SettingsPath(), before, 0644);
+  rlimit found{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &found), 0);
+  rlimit small{300, found.rlim_max};  // the child inherits it
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  Launch();
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &found), 0);
+  ASSERT_TRUE(ReachExitQuestion()) << Screen();
+  pty::Send(term, "y");
+  ExpectEnd(101);
+  EXPECT_FALSE(pty::ScreenHas(term, NoticeLine1));
+  const std::regex report("Runtime error 101 at [0-9A-F]{4}:[0-9A-F]{4}\\.");
+  EXPECT_TRUE(std::regex_search(pty::ScreenText(term), report)) << Screen();
+  EXPECT_EQ(ReadBytes(SettingsPath()), before);
   EXPECT_EQ(settingsDir.Names(), std::vector<std::string>{"QEL.cfg"});
 }
 

@@ -1,6 +1,8 @@
 // The terminal around the program: monochrome display, a window too small
 // for the page and resizing, crash signals, and no terminal at all.
 #include <fcntl.h>
+#include <stdlib.h>
+#include <termios.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -98,10 +100,51 @@ TEST_P(CrashSignalTest, RestoresTheTerminalBeforeTheProgramDies) {
   EXPECT_EQ(settingsDir.Names(), std::vector<std::string>{});
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, CrashSignalTest, ::testing::Values(SIGSEGV, SIGABRT, SIGBUS),
+INSTANTIATE_TEST_SUITE_P(Signals, CrashSignalTest, ::testing::Values(SIGSEGV, SIGABRT, SIGBUS, SIGQUIT),
                          [](const ::testing::TestParamInfo<int>& info) {
                            return std::string(sigabbrev_np(info.param));
                          });
+
+// Input the program had not read when it crashed (mouse reports while it
+// was busy) is dropped with it instead of reaching the shell. The test holds
+// the terminal open like the shell would, and looks at what is left to read.
+TEST_F(TerminalSessionE2eTest, ACrashLeavesNoUnreadInputForTheShell) {
+  Launch();
+  ASSERT_TRUE(MenuBarOn(1)) << Screen();
+  int shell = open(ptsname(term.Master), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  ASSERT_GE(shell, 0);
+  int status = 0;
+  kill(term.Pid, SIGSTOP);  // busy: it reads nothing for now
+  ASSERT_EQ(waitpid(term.Pid, &status, WUNTRACED), term.Pid);
+  pty::MouseMove(term, 10, 10);
+  pty::MouseMove(term, 11, 10);
+  kill(term.Pid, SIGSEGV);
+  kill(term.Pid, SIGCONT);
+  pid_t ended = 0;
+  for (int waited = 0; waited < 5000 && ended == 0; waited += 10) {
+    ended = waitpid(term.Pid, &status, WNOHANG);
+    if (ended == 0) usleep(10 * 1000);
+  }
+  ASSERT_EQ(ended, term.Pid) << Screen();
+  term.Exited = true;
+  term.WaitStatus = status;
+
+  // Line by line the shell would not see a report without a line end yet;
+  // byte by byte it sees everything there is.
+  termios modes{};
+  ASSERT_EQ(tcgetattr(shell, &modes), 0);
+  modes.c_lflag &= ~static_cast<tcflag_t>(ICANON);
+  modes.c_cc[VMIN] = 0;
+  modes.c_cc[VTIME] = 0;
+  ASSERT_EQ(tcsetattr(shell, TCSANOW, &modes), 0);
+  char left[64];
+  ssize_t n = read(shell, left, sizeof left);
+  EXPECT_LE(n, 0) << "left for the shell: " << std::string(left, n > 0 ? static_cast<size_t>(n) : 0);
+  close(shell);
+  pty::Pump(term);
+  std::string what;
+  EXPECT_TRUE(pty::IsRestored(term, what)) << what;
+}
 
 std::string ReadAll(int fd) {
   std::string out;
@@ -151,3 +194,42 @@ TEST_F(TerminalSessionE2eTest, WithoutATerminalItSaysSoInOneLineAndEndsWith1) {
 }
 
 }  // namespace
+
+// The terminal goes away under the program (its window is closed): the
+// program ends as on SIGHUP instead of staying behind. held says whether a
+// mouse button is down on the Yes button at that moment, so the program is
+// waiting for its release, which can never come now.
+class HangUpTest : public QelE2eTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(HangUpTest, EndsTheProgramWithoutAWrite) {
+  const bool held = GetParam();
+  Launch();
+  ASSERT_TRUE(ReachExitQuestion()) << Screen();
+  if (held) {
+    pty::MouseMove(term, YesCol + 1, ButtonTop + 1);
+    ASSERT_TRUE(ScreenShows([&] { return pty::Cp437At(term, YesCol, ButtonTop) == DoubleTL; }))
+        << Screen();
+    pty::MousePress(term, YesCol + 1, ButtonTop + 1);
+    pty::WaitStable(term);
+  }
+  close(term.Master);
+  term.Master = -1;
+  term.MasterClosed = true;
+
+  int status = 0;
+  pid_t ended = 0;
+  for (int waited = 0; waited < 5000 && ended == 0; waited += 10) {
+    ended = waitpid(term.Pid, &status, WNOHANG);
+    if (ended == 0) usleep(10 * 1000);
+  }
+  ASSERT_EQ(ended, term.Pid) << "qelcfg stays behind after its terminal has gone";
+  term.Exited = true;
+  term.WaitStatus = status;
+  EXPECT_EQ(pty::ExitStatus(term), 255) << "signal " << pty::ExitSignal(term);
+  EXPECT_EQ(settingsDir.Names(), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, HangUpTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "WithAButtonHeld" : "Waiting");
+                         });

@@ -81,3 +81,52 @@ TEST_F(ConsoleTest, APollingLoopThatChangesThePageIsNotPutToSleep) {
   EXPECT_EQ(idleSteps, 0);
   EXPECT_EQ(host.Starved, 0);
 }
+
+// Arguments outside the rules leave everything as it was: a window must lie
+// inside the screen with its corners in order, a cursor position inside the
+// window. A window past the screen's edge would let writes run outside the
+// page.
+TEST_F(ConsoleTest, WindowsAndCursorPositionsOutsideTheRulesAreIgnored) {
+  struct Window {
+    int X1, Y1, X2, Y2;
+  };
+  const Window refused[] = {{0, 1, 80, 25},  {1, 0, 80, 25},  {1, 1, 81, 25}, {1, 1, 80, 26},
+                            {10, 5, 9, 6},   {10, 5, 12, 4},  {-5, 1, 3, 3},  {81, 1, 81, 1},
+                            {1, 26, 80, 26}};
+  for (const Window& w : refused) {
+    SetWindow(20, 10, 29, 11);
+    MoveCursor(3, 2);
+    SetWindow(w.X1, w.Y1, w.X2, w.Y2);
+    EXPECT_EQ(CursorCol(), 3) << w.X1 << "," << w.Y1 << "," << w.X2 << "," << w.Y2;
+    EXPECT_EQ(CursorRow(), 2);
+    // Still the old window: ten columns wide, wrapping into its second line.
+    WriteText("0123456789AB");
+    EXPECT_EQ(TextAt(20, 11, 4), "89AB");
+  }
+
+  SetWindow(20, 10, 29, 11);
+  for (auto [col, row] : {std::pair{0, 1}, std::pair{1, 0}, std::pair{11, 1}, std::pair{1, 3}}) {
+    MoveCursor(2, 1);
+    MoveCursor(col, row);
+    EXPECT_EQ(CursorCol(), 2) << col << "," << row;
+    EXPECT_EQ(CursorRow(), 1);
+  }
+  MoveCursor(10, 2);
+  EXPECT_EQ(CursorCol(), 10) << "the window's last cell is inside";
+}
+
+TEST_F(ConsoleTest, BackspaceStopsAtTheWindowsLeftEdge) {
+  SetWindow(30, 4, 40, 6);
+  WriteText("ab\b\b\b\bX");
+  EXPECT_EQ(TextAt(29, 4, 4), " Xb ");
+  EXPECT_EQ(CursorCol(), 2);
+}
+
+TEST_F(ConsoleTest, TonesBelow19HzAreIgnoredAndPauseWaitsInTheHost) {
+  ToneOn(18);
+  ToneOn(0);
+  ToneOn(19);
+  Pause(35);
+  ToneOff();
+  EXPECT_EQ(host.Sounds, (std::vector<std::string>{"tone 19", "pause 35", "off"}));
+}

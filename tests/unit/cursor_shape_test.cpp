@@ -54,14 +54,18 @@ TEST_F(CursorShapeTest, ExitHandlerRunsOnceAndHandsOnToTheOneBefore) {
   EXPECT_EQ(earlier, 1);
 }
 
+// The unit's own handler runs on a runtime error; the handler registered
+// before it runs next and sees the shape it put back.
 TEST_F(CursorShapeTest, ARuntimeErrorStillRestoresTheCursor) {
-  SetCursor(CursorHidden);
   EXPECT_EXIT(
       {
+        ScriptedHost fresh;
+        InitConsole(&fresh);
         ExitProc = [] {
-          SetCursor(CursorRestore);
           if (VideoBiosCursorShape() == 0x0607) std::fputs("restored\n", stderr);
         };
+        InitCursorUnit();
+        SetCursor(CursorHidden);
         RunError(101, "0001:0002");
       },
       testing::ExitedWithCode(101), "restored(.|\n)*Runtime error 101 at 0001:0002\\.");
