@@ -72,6 +72,14 @@ void PumpInput(bool wait) {
   while (host->ReadEvent(ev, false)) Dispatch(ev);
 }
 
+void ForgetUnreadClicks() {
+  if (mouseEvents.empty()) return;
+  HostEvent latest = mouseEvents.back();
+  latest.Buttons = 0;
+  mouseEvents.clear();
+  mouseEvents.push_back(latest);
+}
+
 // Ctrl-Break: the next key read or write ends the program.
 void CheckBreak() {
   if (!breakPending) return;
@@ -217,14 +225,20 @@ uint8_t GetKey() {
     return scan;
   }
   PumpInput(false);
+  // A screen that watches the mouse asks KeyWaiting first and never waits
+  // here. One that waits here reads keys alone: clicks made meanwhile are not
+  // kept for the next screen that does watch, only where the pointer now is.
+  bool waited = false;
   while (keys.empty()) {
     CheckBreak();
     PumpInput(true);
+    waited = true;
   }
   CheckBreak();
   KeyStroke k = keys.front();
   keys.pop_front();
   ++activity;
+  if (waited) ForgetUnreadClicks();
   if (k.Char == 0) pendingScan = k.Scan;
   return k.Char;
 }
@@ -254,7 +268,11 @@ void SetPointerOverlay(bool visible, int col, int row, uint16_t screenMask, uint
 }
 
 bool TakeMouseEvent(HostEvent& event) {
+  // A mouse reading counts like a key read here, so a signal that ends the
+  // program cannot let a click act after it.
+  CheckBreak();
   if (mouseEvents.empty()) PumpInput(false);
+  CheckBreak();
   if (mouseEvents.empty()) return false;
   event = mouseEvents.front();
   mouseEvents.pop_front();

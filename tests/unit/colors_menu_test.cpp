@@ -202,3 +202,21 @@ INSTANTIATE_TEST_SUITE_P(AllWays, ColorsMenuLeaveTest,
                          });
 
 }  // namespace
+
+// An editor watches only the keyboard. A click made while it is open must not
+// be kept and then act in the colour menu that comes back after it.
+TEST_F(ColorsMenuTest, AClickInsideAnEditorDoesNotActInTheMenuAfterIt) {
+  Start({.Mouse = true});
+  host.Key('h');  // the help editor
+  host.WhenIdle([this] {
+    host.Click(40, 9);
+    host.Key(27);  // leaves the editor; the click above came before it
+  });
+  host.WhenIdle([this] {
+    EXPECT_TRUE(BarOn(9)) << "the colour menu is shown, not a reopened editor";
+    EXPECT_EQ(TextAt(34, 6, 12), " Set Colors ");
+    host.Key(27);
+  });
+  SetColorsMenu();
+  EXPECT_EQ(host.Starved, 0);
+}

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "console/console.h"
+#include "console/mouse.h"
 #include "qel_fixture.h"
 
 using ConsoleTest = QelTest;
@@ -129,4 +132,18 @@ TEST_F(ConsoleTest, TonesBelow19HzAreIgnoredAndPauseWaitsInTheHost) {
   Pause(35);
   ToneOff();
   EXPECT_EQ(host.Sounds, (std::vector<std::string>{"tone 19", "pause 35", "off"}));
+}
+
+TEST_F(ConsoleTest, CtrlBreakAlsoEndsAtTheNextMouseReading) {
+  // A click still being released must not act after the user asked to stop.
+  Start({.Mouse = true});
+  host.Break();
+  host.MouseAt(10, 10, 1);
+  EXPECT_EXIT(
+      {
+        MouseState state;
+        MouseStatus(state);
+        std::fputs("the click was read\n", stderr);
+      },
+      testing::ExitedWithCode(255), "^\\^C");
 }
