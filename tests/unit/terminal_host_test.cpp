@@ -14,6 +14,7 @@
 #include <string>
 
 #include "console/terminal_host.h"
+#include "event_words.h"
 #include "pty_terminal.h"
 
 namespace {
@@ -27,18 +28,6 @@ void PutText(ConsoleFrame& f, int col, int row, const std::string& text, uint8_t
     f.Cells[at] = static_cast<uint8_t>(c);
     f.Cells[at + 1] = attr;
     ++col;
-  }
-}
-
-std::string Word(const HostEvent& ev) {
-  switch (ev.Kind) {
-    case HostEventKind::Key:
-      return ev.Char ? "c" + std::to_string(ev.Char) : "s" + std::to_string(ev.Scan);
-    case HostEventKind::Mouse:
-      return "m" + std::to_string(ev.Col) + "," + std::to_string(ev.Row) + "," +
-             std::to_string(ev.Buttons);
-    default:
-      return "B";
   }
 }
 
@@ -76,7 +65,7 @@ int RunChild(const std::string& scenario) {
       host->Sleep(30);
       host->Tone(0);
     }
-    line += (line.empty() ? "" : " ") + Word(ev);
+    line += (line.empty() ? "" : " ") + EventWord(ev);
     PutText(frame, 1, 2, line, 0x07);
   }
   host->Shutdown();

@@ -5,30 +5,14 @@
 #include <vector>
 
 #include "console/terminal_input.h"
+#include "event_words.h"
 
 namespace {
-
-// Events as short words: "c97" a character, "s72" a scan code, "B" break,
-// "m10,5,1" a mouse reading (column, row, buttons).
-std::string Word(const HostEvent& ev) {
-  switch (ev.Kind) {
-    case HostEventKind::Key:
-      return ev.Char ? "c" + std::to_string(ev.Char) : "s" + std::to_string(ev.Scan);
-    case HostEventKind::Mouse:
-      return "m" + std::to_string(ev.Col) + "," + std::to_string(ev.Row) + "," +
-             std::to_string(ev.Buttons);
-    case HostEventKind::Break:
-      return "B";
-    case HostEventKind::None:
-      break;
-  }
-  return "?";
-}
 
 std::vector<std::string> Drain(InputDecoder& d, int64_t now) {
   std::vector<std::string> words;
   HostEvent ev;
-  while (DecodeInput(d, now, ev)) words.push_back(Word(ev));
+  while (DecodeInput(d, now, ev)) words.push_back(EventWord(ev));
   return words;
 }
 
