@@ -3,8 +3,8 @@
 #include <string>
 
 #include "console/program_end.h"
-#include "console/terminal_host.h"
-#include "settings/main_sequence.h"
+#include "console/terminal/terminal_host.h"
+#include "app/main_sequence.h"
 
 int main(int argc, char** argv) {
   // The character type only: ncursesw learns from it that the terminal

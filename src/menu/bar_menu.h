@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "windows/window_colors.h"
+#include "shared/window_colors.h"
 
 constexpr int MenuMaxItems = 20;
 constexpr size_t MenuTitleCapacity = 74;

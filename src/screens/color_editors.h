@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "windows/window_colors.h"
+#include "shared/window_colors.h"
 
 void EditWindowColors(const std::string& name, WindowColors& colors);
 void EditMenuColors();

@@ -11,9 +11,8 @@
 #include <cstring>
 #include <string>
 
-#include "console/program_end.h"
+#include "settings/config_file.h"
 #include "settings/config_record.h"
-#include "windows/message_box.h"
 
 namespace {
 
@@ -122,11 +121,13 @@ bool WriteAll(int fd, const uint8_t* bytes, size_t size, int& err) {
   return true;
 }
 
+ConfigWriteResult Failed(int code, const char* location) { return {code, location}; }
+
 // The temporary file is dropped and the old file stays as it was.
-[[noreturn]] void FailSave(int fd, const std::string& tempPath, int code, const char* location) {
+ConfigWriteResult FailSave(int fd, const std::string& tempPath, int code, const char* location) {
   if (fd >= 0) close(fd);
   if (!tempPath.empty()) unlink(tempPath.c_str());
-  RunError(code, location);
+  return Failed(code, location);
 }
 
 }  // namespace
@@ -167,38 +168,38 @@ void LoadConfig() {
   if (!failed) Config = loaded;
 }
 
-void SaveConfig() {
+ConfigWriteResult WriteConfigFile() {
   std::string target = FileInUse(ConfigFilePath());
-  if (!FollowLinks(target)) RunError(FileNotCreated, AtCheck);
+  if (!FollowLinks(target)) return Failed(FileNotCreated, AtCheck);
 
   // Everything that keeps the file from being created is found before a
   // byte is written.
   std::string dir = DirectoryOf(target);
   struct stat st;
   if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || access(dir.c_str(), W_OK | X_OK) != 0)
-    RunError(FileNotCreated, AtCheck);
+    return Failed(FileNotCreated, AtCheck);
   bool replacing = lstat(target.c_str(), &st) == 0;
   if (replacing &&
       (!S_ISREG(st.st_mode) || !HasWriteBit(st.st_mode) || access(target.c_str(), W_OK) != 0))
-    RunError(FileNotCreated, AtCheck);
+    return Failed(FileNotCreated, AtCheck);
 
   std::string tempPath = target + ".tmp-XXXXXX";
   int fd = mkstemp(tempPath.data());
-  if (fd < 0) RunError(FileNotCreated, AtCreate);
+  if (fd < 0) return Failed(FileNotCreated, AtCreate);
   fcntl(fd, F_SETFD, FD_CLOEXEC);
   if (replacing) KeepOwner(fd, st);
   if (fchmod(fd, replacing ? (st.st_mode & 07777) : NewFileMode()) != 0)
-    FailSave(fd, tempPath, FileNotCreated, AtCreate);
+    return FailSave(fd, tempPath, FileNotCreated, AtCreate);
 
   int err = 0;
   if (!WriteAll(fd, reinterpret_cast<const uint8_t*>(&Config), ConfigRecordSize, err))
-    FailSave(fd, tempPath, WriteFailureCode(err), AtWrite);
-  if (fsync(fd) != 0) FailSave(fd, tempPath, WriteFailureCode(errno), AtFlush);
+    return FailSave(fd, tempPath, WriteFailureCode(err), AtWrite);
+  if (fsync(fd) != 0) return FailSave(fd, tempPath, WriteFailureCode(errno), AtFlush);
   int closed = close(fd);
-  if (closed != 0) FailSave(-1, tempPath, WriteFailureCode(errno), AtFlush);
+  if (closed != 0) return FailSave(-1, tempPath, WriteFailureCode(errno), AtFlush);
 
   if (rename(tempPath.c_str(), target.c_str()) != 0)
-    FailSave(-1, tempPath, WriteFailureCode(errno), AtReplace);
+    return FailSave(-1, tempPath, WriteFailureCode(errno), AtReplace);
   // The new name reaches the disk with the directory; where a file system
   // cannot flush a directory the file is already in place, so that is no
   // failure.
@@ -207,6 +208,5 @@ void SaveConfig() {
     fsync(dirFd);
     close(dirFd);
   }
-
-  MessageBox("Changes will not take affect until the", "  next time you run Qelvorn.", "", "");
+  return {};
 }

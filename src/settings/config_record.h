@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "windows/window_colors.h"
+#include "shared/window_colors.h"
 
 struct MenuColorBytes {
   uint8_t TextFg, TextBg, TitleFg, TitleBg, BorderFg, BorderBg;
@@ -103,14 +103,3 @@ void SetFieldText(uint8_t* field, int capacity, const std::string& text);
 inline bool FlagOn(uint8_t flag) { return flag != 0; }
 
 void SetDefaultConfig(ConfigRecord& record);
-
-// The settings file (config_file.cpp).
-// Where the settings file is on this system: ConfigDir + "\QEL.cfg" made a
-// POSIX path (see the README).
-std::string ConfigFilePath();
-// Fills Config from the file, or with the defaults when it cannot be opened
-// for reading and writing.
-void LoadConfig();
-// Replaces the file with Config's 701 bytes and shows the restart notice; a
-// failure ends the program with a runtime error.
-void SaveConfig();

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "windows/window_colors.h"
+#include "shared/window_colors.h"
 
 struct WindowRecord {
   int16_t Left = 0, Top = 0, Right = 0, Bottom = 0;  // inner area, inclusive

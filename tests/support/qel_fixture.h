@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "console/scripted_host.h"
+#include "console/scripted/scripted_host.h"
 #include "screen_probe.h"
 
 struct HostOptions {

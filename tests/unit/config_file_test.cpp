@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "qel_fixture.h"
+#include "app/save_config.h"
+#include "settings/config_file.h"
 #include "settings/config_record.h"
 #include "temp_files.h"
 

@@ -12,7 +12,7 @@
 #include "menu/bar_menu.h"
 #include "qel_fixture.h"
 #include "settings/config_record.h"
-#include "settings/main_sequence.h"
+#include "app/main_sequence.h"
 #include "temp_files.h"
 #include "windows/windows.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "console/terminal_caps.h"
+#include "console/terminal/terminal_caps.h"
 
 TEST(TerminalCapsTest, WhatATerminalCountsAs) {
   struct Case {

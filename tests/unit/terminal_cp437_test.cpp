@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "console/cp437.h"
+#include "console/terminal/cp437.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <fcntl.h>
 #include <string>
 
-#include "console/terminal_host.h"
+#include "console/terminal/terminal_host.h"
 #include "event_words.h"
 #include "pty_terminal.h"
 

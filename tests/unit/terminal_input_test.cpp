@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "console/terminal_input.h"
+#include "console/terminal/terminal_input.h"
 #include "event_words.h"
 
 namespace {

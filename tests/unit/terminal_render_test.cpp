@@ -4,8 +4,8 @@
 #include <regex>
 #include <string>
 
-#include "console/cp437.h"
-#include "console/terminal_render.h"
+#include "console/terminal/cp437.h"
+#include "console/terminal/terminal_render.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "console/terminal_render.h"
+#include "console/terminal/terminal_render.h"
 
 #include <algorithm>
 #include <sstream>
 #include <vector>
 
-#include "console/cp437.h"
+#include "console/terminal/cp437.h"
 
 const char* const TooSmallNotice = "qelcfg needs an 80 x 25 window - please enlarge this one";
 

@@ -1,4 +1,4 @@
-#include "console/scripted_host.h"
+#include "console/scripted/scripted_host.h"
 
 #include <cstdio>
 #include <cstdlib>

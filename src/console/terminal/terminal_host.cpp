@@ -1,4 +1,4 @@
-#include "console/terminal_host.h"
+#include "console/terminal/terminal_host.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -15,11 +15,11 @@
 #include <cstring>
 
 #include "console/program_end.h"
-#include "console/terminal_caps.h"
-#include "console/terminal_curses.h"
-#include "console/terminal_input.h"
-#include "console/terminal_render.h"
-#include "console/terminal_signals.h"
+#include "console/terminal/terminal_caps.h"
+#include "console/terminal/terminal_curses.h"
+#include "console/terminal/terminal_input.h"
+#include "console/terminal/terminal_render.h"
+#include "console/terminal/terminal_signals.h"
 
 namespace {
 

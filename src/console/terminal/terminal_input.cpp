@@ -1,8 +1,8 @@
-#include "console/terminal_input.h"
+#include "console/terminal/terminal_input.h"
 
 #include <algorithm>
 
-#include "console/cp437.h"
+#include "console/terminal/cp437.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "settings/main_sequence.h"
+#include "app/main_sequence.h"
 
 #include <cstdlib>
 
@@ -7,6 +7,8 @@
 #include "console/mouse.h"
 #include "menu/bar_menu.h"
 #include "screens/configure_menu.h"
+#include "app/save_config.h"
+#include "settings/config_file.h"
 #include "settings/config_record.h"
 #include "windows/windows.h"
 #include "windows/yes_no.h"

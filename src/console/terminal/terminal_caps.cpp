@@ -1,4 +1,4 @@
-#include "console/terminal_caps.h"
+#include "console/terminal/terminal_caps.h"
 
 #include <cstdlib>
 

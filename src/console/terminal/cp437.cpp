@@ -1,4 +1,4 @@
-#include "console/cp437.h"
+#include "console/terminal/cp437.h"
 
 // clang-format off
 const uint16_t Cp437Unicode[256] = {

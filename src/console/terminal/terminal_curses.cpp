@@ -1,4 +1,4 @@
-#include "console/terminal_curses.h"
+#include "console/terminal/terminal_curses.h"
 
 #include <curses.h>
 #include <term.h>

@@ -1,0 +1,27 @@
+// The settings file: where it is, loading it into Config, and replacing it
+// with Config's 701 bytes. Results come back as values; what a failure means
+// to the user is decided above this layer.
+#pragma once
+
+#include <string>
+
+// Where the settings file is on this system: ConfigDir + "\\QEL.cfg" made a
+// POSIX path (see the README).
+std::string ConfigFilePath();
+
+// Fills Config from the file, or with the defaults when it cannot be opened
+// for reading and writing.
+void LoadConfig();
+
+// How a write of the settings file ended. Code is 0 on success, otherwise
+// the runtime error code (103 not created, 101 disk full, or the system's
+// error number) and Location the step that failed ("segment:offset").
+struct ConfigWriteResult {
+  int Code = 0;
+  const char* Location = "";
+  bool Written() const { return Code == 0; }
+};
+
+// Replaces the file with Config's 701 bytes; on failure the old file is
+// left as it was.
+ConfigWriteResult WriteConfigFile();
