@@ -5,7 +5,7 @@ SETTINGS   := $(CURDIR)/qel-settings
 PACKAGES   := cmake ninja-build g++ pkg-config libncurses-dev libgtest-dev libvterm-dev
 JOBS       := $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: run test build build-sanitize deps clean
+.PHONY: run test build build-sanitize deps clean format tidy
 
 run: build
 	@mkdir -p "$(SETTINGS)"
@@ -28,3 +28,10 @@ deps:
 
 clean:
 	rm -rf $(BUILD) $(BUILD_SAN)
+
+# Style and fault checks over the sources (.clang-format, .clang-tidy).
+format:
+	find src tests -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+
+tidy: build
+	find src -name '*.cpp' | xargs -P $(JOBS) -n 4 clang-tidy -p $(BUILD) --quiet

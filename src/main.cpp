@@ -2,9 +2,9 @@
 #include <cstdio>
 #include <string>
 
+#include "app/main_sequence.h"
 #include "console/program_end.h"
 #include "console/terminal/terminal_host.h"
-#include "app/main_sequence.h"
 
 int main(int argc, char** argv) {
   // The character type only: ncursesw learns from it that the terminal

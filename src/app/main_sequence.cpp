@@ -2,12 +2,12 @@
 
 #include <cstdlib>
 
+#include "app/save_config.h"
 #include "console/console.h"
 #include "console/cursor_shape.h"
 #include "console/mouse.h"
 #include "menu/bar_menu.h"
 #include "screens/configure_menu.h"
-#include "app/save_config.h"
 #include "settings/config_file.h"
 #include "settings/config_record.h"
 #include "windows/windows.h"

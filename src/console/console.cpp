@@ -283,8 +283,8 @@ bool TakeMouseEvent(HostEvent& event) {
 void NoteActivity() { ++activity; }
 
 void NoteFruitlessPoll() {
-  bool unchanged = activity == activityAtLastPoll &&
-                   std::memcmp(pageAtLastPoll, ScreenCells, ScreenBytes) == 0;
+  bool unchanged =
+      activity == activityAtLastPoll && std::memcmp(pageAtLastPoll, ScreenCells, ScreenBytes) == 0;
   if (!unchanged) {
     fruitlessPolls = 1;
     activityAtLastPoll = activity;

@@ -3,7 +3,12 @@
 
 #include <cstdint>
 
-enum CursorMode : uint8_t { CursorNormal = 0, CursorBlock = 1, CursorHidden = 2, CursorRestore = 3 };
+enum CursorMode : uint8_t {
+  CursorNormal = 0,
+  CursorBlock = 1,
+  CursorHidden = 2,
+  CursorRestore = 3
+};
 
 extern uint16_t SavedCursorShape;
 

@@ -9,7 +9,7 @@ namespace {
 // The emulated driver. It answers only when the host can report a mouse.
 struct Driver {
   bool Installed = false;
-  int ShowCount = -1;  // the pointer shows while this is 0
+  int ShowCount = -1;   // the pointer shows while this is 0
   int X = 320, Y = 96;  // driver points, 640 x 200
   int Buttons = 0;
   uint16_t ScreenMask = 0x77FF, CursorMask = 0x7700;
@@ -175,6 +175,4 @@ void MouseSetTextCursor() {
   MouseDriverCall(call);
 }
 
-void InitMouseUnit() {
-  MouseReset();
-}
+void InitMouseUnit() { MouseReset(); }

@@ -42,7 +42,8 @@ MenuRecord CopyWithinCapacities(const MenuRecord& menu) {
   // inside the item array.
   copy.ItemCount = std::clamp<int16_t>(menu.ItemCount, 1, MenuMaxItems);
   copy.CurrentItem = std::clamp<int16_t>(menu.CurrentItem, 1, copy.ItemCount);
-  for (int i = 1; i <= copy.ItemCount; ++i) copy.Items[i] = menu.Items[i].substr(0, MenuItemCapacity);
+  for (int i = 1; i <= copy.ItemCount; ++i)
+    copy.Items[i] = menu.Items[i].substr(0, MenuItemCapacity);
   return copy;
 }
 
@@ -112,7 +113,8 @@ void HandleChar(OpenMenu& open, uint8_t ch) {
   }
   if (ch >= 'a' && ch <= 'z') ch = static_cast<uint8_t>(ch - 'a' + 'A');
   size_t at = open.Menu.HotKeys.find(static_cast<char>(ch));
-  if (at == std::string::npos || static_cast<int>(at) >= open.Menu.ItemCount) return;  // ignored, silently
+  if (at == std::string::npos || static_cast<int>(at) >= open.Menu.ItemCount)
+    return;  // ignored, silently
   open.Result = static_cast<int16_t>(at + 1);
   open.Done = true;
 }

@@ -6,16 +6,19 @@
 
 namespace {
 
-constexpr uint8_t ScanHome = 71, ScanUp = 72, ScanPgUp = 73, ScanEnd = 79, ScanDown = 80, ScanPgDn = 81;
+constexpr uint8_t ScanHome = 71, ScanUp = 72, ScanPgUp = 73, ScanEnd = 79, ScanDown = 80,
+                  ScanPgDn = 81;
 
 constexpr ResetRule Exactly = ResetRule::Exactly;
 constexpr ResetRule AtOrAbove = ResetRule::AtOrAbove;
 constexpr LineColors Text = LineColors::Text;
 constexpr LineColors Hilite = LineColors::Hilite;
 
-constexpr const char* Remember = "REMEMBER TO PRESS \"C\" IN THE CONFIGURATION MENU TO SAVE THE COLORS";
+constexpr const char* Remember =
+    "REMEMBER TO PRESS \"C\" IN THE CONFIGURATION MENU TO SAVE THE COLORS";
 constexpr const char* PressEscape = "Press Escape when you are done.";
-constexpr const char* PlusMinusHelp = "+ changes the Foreground color    - changes Background color";
+constexpr const char* PlusMinusHelp =
+    "+ changes the Foreground color    - changes Background color";
 constexpr const char* TitleHelp = "Up changes Title Foreground       Down changes TitleBackground";
 constexpr const char* BorderHelp = "Home changes Border Foreground    End changes BorderBackground";
 
@@ -108,8 +111,14 @@ constexpr ColorEditorTable MenuEditor = {
     .Top = 3,
     .Right = 74,
     .Bottom = 23,
-    .Window =
-        {{MTextFg}, {MTextBg}, {MTitleFg}, {MTitleBg}, {MBorderFg}, {MBorderBg}, {MCursorFg}, {MCursorBg}},
+    .Window = {{MTextFg},
+               {MTextBg},
+               {MTitleFg},
+               {MTitleBg},
+               {MBorderFg},
+               {MBorderBg},
+               {MCursorFg},
+               {MCursorBg}},
     .HotKeyByte = MHotKeyFg,
     .Lines = MenuLines,
     .Keys = MenuKeys,
@@ -194,6 +203,8 @@ void EditWindowColors(const std::string& name, WindowColors& colors) {
 
 void EditMenuColors() { RunColorEditor(MenuEditor, BytesOf(Config.MenuColors), ""); }
 
-void EditStatisticsColors() { RunColorEditor(StatisticsEditor, BytesOf(Config.StatisticsColors), ""); }
+void EditStatisticsColors() {
+  RunColorEditor(StatisticsEditor, BytesOf(Config.StatisticsColors), "");
+}
 
 void EditHelpColors() { RunColorEditor(HelpEditor, BytesOf(Config.HelpColors), ""); }

@@ -37,30 +37,33 @@ struct ConfigItem {
 // Item 4 is the archiver's swap flag and item 5 the execute one, although the
 // record keeps them the other way round. Item 11 shows its flag inverted.
 const ConfigItem Items[] = {
-    {'L', "List Program Name         Swap - ", &ConfigRecord::SwapOnList, "YES", "NO", ItemAction::AskNameAndSwap,
-     &ConfigRecord::ListProgram, "List Program Name ", "Swap QEL to disk during file listing ?"},
-    {'E', "Edit Program Name         Swap - ", &ConfigRecord::SwapOnEdit, "YES", "NO", ItemAction::AskNameAndSwap,
-     &ConfigRecord::EditProgram, "Edit Program Name ", "Swap QEL to disk during editing ?"},
+    {'L', "List Program Name         Swap - ", &ConfigRecord::SwapOnList, "YES", "NO",
+     ItemAction::AskNameAndSwap, &ConfigRecord::ListProgram, "List Program Name ",
+     "Swap QEL to disk during file listing ?"},
+    {'E', "Edit Program Name         Swap - ", &ConfigRecord::SwapOnEdit, "YES", "NO",
+     ItemAction::AskNameAndSwap, &ConfigRecord::EditProgram, "Edit Program Name ",
+     "Swap QEL to disk during editing ?"},
     {'W', "Word Processing           Swap - ", &ConfigRecord::SwapOnWordProc, "YES", "NO",
      ItemAction::AskNameAndSwap, &ConfigRecord::WordProcessor, "Word Processor Name ",
      "Swap QEL to disk during Word Processing ?"},
-    {'K', "PKPAK/PKZIP Execution     Swap - ", &ConfigRecord::SwapOnArchiver, "YES", "NO", ItemAction::Flip, nullptr,
-     nullptr, nullptr},
-    {'X', "X - Execute Program       Swap - ", &ConfigRecord::SwapOnExecute, "YES", "NO", ItemAction::Flip, nullptr,
-     nullptr, nullptr},
-    {'V', "V - View Archive          Swap - ", &ConfigRecord::SwapOnView, "YES", "NO", ItemAction::Flip, nullptr,
-     nullptr, nullptr},
+    {'K', "PKPAK/PKZIP Execution     Swap - ", &ConfigRecord::SwapOnArchiver, "YES", "NO",
+     ItemAction::Flip, nullptr, nullptr, nullptr},
+    {'X', "X - Execute Program       Swap - ", &ConfigRecord::SwapOnExecute, "YES", "NO",
+     ItemAction::Flip, nullptr, nullptr, nullptr},
+    {'V', "V - View Archive          Swap - ", &ConfigRecord::SwapOnView, "YES", "NO",
+     ItemAction::Flip, nullptr, nullptr, nullptr},
     {'S', "Set Colors", nullptr, "", "", ItemAction::OpenColors, nullptr, nullptr, nullptr},
     {'P', "Program List", nullptr, "", "", ItemAction::OpenProgramList, nullptr, nullptr, nullptr},
-    {'A', "Archive Default : ", &ConfigRecord::ArchiverIsZip, "PKZIP", "PKPAK", ItemAction::Flip, nullptr, nullptr,
+    {'A', "Archive Default : ", &ConfigRecord::ArchiverIsZip, "PKZIP", "PKPAK", ItemAction::Flip,
+     nullptr, nullptr, nullptr},
+    {'Z', "ZIP ", &ConfigRecord::ZipFast, "Fast Compression ON", "Max Compression ON",
+     ItemAction::Flip, nullptr, nullptr, nullptr},
+    {'C', "ConFirm Exit from QEL          - ", &ConfigRecord::ExitNoConfirm, "NO", "YES",
+     ItemAction::Flip, nullptr, nullptr, nullptr},
+    {'O', "Sound Is ", &ConfigRecord::SoundOn, "On", "Off", ItemAction::Flip, nullptr, nullptr,
      nullptr},
-    {'Z', "ZIP ", &ConfigRecord::ZipFast, "Fast Compression ON", "Max Compression ON", ItemAction::Flip, nullptr,
-     nullptr, nullptr},
-    {'C', "ConFirm Exit from QEL          - ", &ConfigRecord::ExitNoConfirm, "NO", "YES", ItemAction::Flip, nullptr,
-     nullptr, nullptr},
-    {'O', "Sound Is ", &ConfigRecord::SoundOn, "On", "Off", ItemAction::Flip, nullptr, nullptr, nullptr},
-    {'D', "Duplicate File Check Is ", &ConfigRecord::DuplicateCheck, "ON", "OFF", ItemAction::Flip, nullptr, nullptr,
-     nullptr},
+    {'D', "Duplicate File Check Is ", &ConfigRecord::DuplicateCheck, "ON", "OFF", ItemAction::Flip,
+     nullptr, nullptr, nullptr},
 };
 constexpr int ItemCount = sizeof Items / sizeof Items[0];
 
@@ -74,7 +77,8 @@ std::string ItemText(const ConfigItem& item) {
 // other answer, the unchanged name included, is followed by the question.
 void AskNameAndSwap(const ConfigItem& item) {
   uint8_t* name = Config.*item.Name;
-  std::string answer = GetString("", item.Prompt, FieldText(name, ProgramNameCapacity), ProgramNameCapacity);
+  std::string answer =
+      GetString("", item.Prompt, FieldText(name, ProgramNameCapacity), ProgramNameCapacity);
   if (answer.empty()) return;
   SetFieldText(name, ProgramNameCapacity, answer);
   Config.*item.Flag = YesNo(0, "", item.Question) ? 1 : 0;

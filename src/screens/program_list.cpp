@@ -34,7 +34,8 @@ struct SlotQuestion {
 const SlotQuestion Questions[] = {
     {&ConfigRecord::ChangeDirFlags, "The full path must be included to change directories.",
      "Do you want QEL to change directories before executing ?"},
-    {&ConfigRecord::CommandLineFlags, "", "Do you want to drop to a command line before execution ?"},
+    {&ConfigRecord::CommandLineFlags, "",
+     "Do you want to drop to a command line before execution ?"},
     {&ConfigRecord::SwapFlags, "", "Do you want to swap QEL to disk during execution ?"},
 };
 
@@ -89,5 +90,6 @@ void EditProgramSlot(int16_t slot) {
     std::memcpy(path, kept, sizeof kept);
     return;
   }
-  for (const SlotQuestion& q : Questions) (Config.*q.Flags)[index] = YesNo(0, q.Note, q.Question) ? 1 : 0;
+  for (const SlotQuestion& q : Questions)
+    (Config.*q.Flags)[index] = YesNo(0, q.Note, q.Question) ? 1 : 0;
 }

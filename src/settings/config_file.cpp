@@ -1,4 +1,6 @@
 // The settings file: where it is, loading it, and replacing it safely.
+#include "settings/config_file.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
@@ -11,7 +13,6 @@
 #include <cstring>
 #include <string>
 
-#include "settings/config_file.h"
 #include "settings/config_record.h"
 
 namespace {

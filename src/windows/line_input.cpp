@@ -94,8 +94,8 @@ uint8_t ReadInputKey() {
   }
 }
 
-std::string GetString(const std::string& title, const std::string& prompt, const std::string& initial,
-                      int16_t maxLen) {
+std::string GetString(const std::string& title, const std::string& prompt,
+                      const std::string& initial, int16_t maxLen) {
   if (maxLen > WidestField) StringTooLong();
   std::string buffer = initial.substr(0, 255);
   WindowRecord win;

@@ -4,6 +4,6 @@
 #include <cstdint>
 #include <string>
 
-std::string GetString(const std::string& title, const std::string& prompt, const std::string& initial,
-                      int16_t maxLen);
+std::string GetString(const std::string& title, const std::string& prompt,
+                      const std::string& initial, int16_t maxLen);
 uint8_t ReadInputKey();

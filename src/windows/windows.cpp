@@ -27,15 +27,18 @@ constexpr uint8_t LineHorizontal = 196, LineVertical = 179;
 
 // The text page lies at VideoSegment; here the console's page stands in for
 // either segment.
-uint8_t* TextPageAt(int col, int row) { return &ScreenCells[((row - 1) * ScreenCols + (col - 1)) * 2]; }
+uint8_t* TextPageAt(int col, int row) {
+  return &ScreenCells[((row - 1) * ScreenCols + (col - 1)) * 2];
+}
 
 int RectangleWidthBytes(const WindowRecord& win) { return (win.Right - win.Left + 3) * 2; }
 
 }  // namespace
 
-void MakeWindow(WindowRecord& win, const std::string& title, uint8_t left, uint8_t top, uint8_t right,
-                uint8_t bottom, uint8_t textFg, uint8_t textBg, uint8_t titleFg, uint8_t titleBg,
-                uint8_t borderFg, uint8_t borderBg, uint8_t hiliteFg, uint8_t hiliteBg) {
+void MakeWindow(WindowRecord& win, const std::string& title, uint8_t left, uint8_t top,
+                uint8_t right, uint8_t bottom, uint8_t textFg, uint8_t textBg, uint8_t titleFg,
+                uint8_t titleBg, uint8_t borderFg, uint8_t borderBg, uint8_t hiliteFg,
+                uint8_t hiliteBg) {
   win.Left = left;
   win.Top = top;
   win.Right = right;
@@ -46,10 +49,10 @@ void MakeWindow(WindowRecord& win, const std::string& title, uint8_t left, uint8
   win.SaveBuffer = nullptr;
 }
 
-void MakeWindow(WindowRecord& win, const std::string& title, uint8_t left, uint8_t top, uint8_t right,
-                uint8_t bottom, const WindowColors& c) {
-  MakeWindow(win, title, left, top, right, bottom, c.TextFg, c.TextBg, c.TitleFg, c.TitleBg, c.BorderFg,
-             c.BorderBg, c.HiliteFg, c.HiliteBg);
+void MakeWindow(WindowRecord& win, const std::string& title, uint8_t left, uint8_t top,
+                uint8_t right, uint8_t bottom, const WindowColors& c) {
+  MakeWindow(win, title, left, top, right, bottom, c.TextFg, c.TextBg, c.TitleFg, c.TitleBg,
+             c.BorderFg, c.BorderBg, c.HiliteFg, c.HiliteBg);
 }
 
 void SaveWindowArea(WindowRecord& win) {

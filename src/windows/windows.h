@@ -29,11 +29,12 @@ extern WindowColors YesNoColorSet;
 // std::free.
 extern void* (*AllocateSaveBlock)(size_t bytes);
 
-void MakeWindow(WindowRecord& win, const std::string& title, uint8_t left, uint8_t top, uint8_t right,
-                uint8_t bottom, uint8_t textFg, uint8_t textBg, uint8_t titleFg, uint8_t titleBg,
-                uint8_t borderFg, uint8_t borderBg, uint8_t hiliteFg, uint8_t hiliteBg);
-void MakeWindow(WindowRecord& win, const std::string& title, uint8_t left, uint8_t top, uint8_t right,
-                uint8_t bottom, const WindowColors& colors);
+void MakeWindow(WindowRecord& win, const std::string& title, uint8_t left, uint8_t top,
+                uint8_t right, uint8_t bottom, uint8_t textFg, uint8_t textBg, uint8_t titleFg,
+                uint8_t titleBg, uint8_t borderFg, uint8_t borderBg, uint8_t hiliteFg,
+                uint8_t hiliteBg);
+void MakeWindow(WindowRecord& win, const std::string& title, uint8_t left, uint8_t top,
+                uint8_t right, uint8_t bottom, const WindowColors& colors);
 void SaveWindowArea(WindowRecord& win);
 void DrawWindow(const WindowRecord& win);
 void RestoreWindowArea(WindowRecord& win);

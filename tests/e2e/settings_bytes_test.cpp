@@ -13,7 +13,8 @@ using SettingsBytesE2eTest = QelE2eTest;
 // Code page 437 bytes that are controls to a terminal: C0 (0x1B starts an
 // escape sequence, 0x00 and 0x7F too), and C1 (0x9B is CSI, 0x9D OSC, 0x90
 // DCS, 0x85 NEL) on a terminal that takes 8-bit controls.
-const std::string EditName = {'\x1b', ']', '0', ';', 'X', '\x9b', '2', 'J', '\0', '\x7f', '\x85', '\x90'};
+const std::string EditName = {'\x1b', ']', '0',  ';',    'X',    '\x9b',
+                              '2',    'J', '\0', '\x7f', '\x85', '\x90'};
 
 // Every C0 code but the four the console acts on when it writes (7 bell,
 // 8 back, 10 line feed, 13 return), then C1 codes: 47 bytes, a whole path.
@@ -26,7 +27,8 @@ std::string SlotPath() {
 }
 
 // The four the console acts on, in a name, for the output check alone.
-const std::string ListName = {'A', '\x07', 'B', '\x0a', 'C', '\x0d', 'D', '\x08', 'E', '\x1b', 'F', '\0'};
+const std::string ListName = {'A', '\x07', 'B', '\x0a', 'C', '\x0d',
+                              'D', '\x08', 'E', '\x1b', 'F', '\0'};
 
 Bytes HostileSettings() {
   Bytes r = DefaultSettings();
@@ -36,10 +38,14 @@ Bytes HostileSettings() {
   r[13] = 255;
   PutString(r, 110, SlotPath());
   r[110] = 250;  // ... and of 47
-  PutString(r, 110 + 48, "\x1b[2J\x9b" "31m");
+  PutString(r, 110 + 48,
+            "\x1b[2J\x9b"
+            "31m");
   const uint8_t reserved[] = {0x1B, 0x07, 0x0A, 0x9B, 0x00, 0xFF};
   for (size_t i = 0; i < 6; ++i) r[631 + i] = reserved[i];
-  PutString(r, 637, "\x1b[?1049l\x1b]2;title\x07\x9b" "0m");
+  PutString(r, 637,
+            "\x1b[?1049l\x1b]2;title\x07\x9b"
+            "0m");
   for (size_t i = 638 + 24; i < 701; ++i) r[i] = static_cast<uint8_t>(i);  // behind the text
   return r;
 }
@@ -95,7 +101,8 @@ std::string StrayControls(const std::string& out) {
       continue;
     }
     uint32_t cp = b & (0x7F >> length);
-    for (size_t k = 1; k < length; ++k) cp = (cp << 6) | (static_cast<unsigned char>(out[i + k]) & 0x3F);
+    for (size_t k = 1; k < length; ++k)
+      cp = (cp << 6) | (static_cast<unsigned char>(out[i + k]) & 0x3F);
     if (cp >= 0x80 && cp <= 0x9F) note(i, "C1 control " + std::to_string(cp));
     i += length;
   }
@@ -129,7 +136,8 @@ TEST_F(SettingsBytesE2eTest, ControlBytesShowAsGlyphsNeverReachTheTerminalAndAre
   ASSERT_TRUE(TextShows(6, 7, "1 ")) << Screen();
   EXPECT_EQ(pty::TextAt(term, 8, 7, 47), pty::Cp437ToUtf8(SlotPath())) << Screen();
   EXPECT_EQ(pty::TextAt(term, 55, 7, 1), " ");
-  EXPECT_EQ(pty::TextAt(term, 8, 8, 8), pty::Cp437ToUtf8("\x1b[2J\x9b" "31m"));
+  EXPECT_EQ(pty::TextAt(term, 8, 8, 8), pty::Cp437ToUtf8("\x1b[2J\x9b"
+                                                         "31m"));
   pty::Press(term, pty::Key::Esc);
   ASSERT_TRUE(MenuBarOn(8)) << Screen();
 

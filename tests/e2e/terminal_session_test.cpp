@@ -1,11 +1,11 @@
 // The terminal around the program: monochrome display, a window too small
 // for the page and resizing, crash signals, and no terminal at all.
 #include <fcntl.h>
-#include <stdlib.h>
-#include <termios.h>
 #include <signal.h>
 #include <spawn.h>
+#include <stdlib.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include "qel_e2e.h"
@@ -100,7 +100,8 @@ TEST_P(CrashSignalTest, RestoresTheTerminalBeforeTheProgramDies) {
   EXPECT_EQ(settingsDir.Names(), std::vector<std::string>{});
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, CrashSignalTest, ::testing::Values(SIGSEGV, SIGABRT, SIGBUS, SIGQUIT),
+INSTANTIATE_TEST_SUITE_P(Signals, CrashSignalTest,
+                         ::testing::Values(SIGSEGV, SIGABRT, SIGBUS, SIGQUIT),
                          [](const ::testing::TestParamInfo<int>& info) {
                            return std::string(sigabbrev_np(info.param));
                          });
@@ -139,7 +140,8 @@ TEST_F(TerminalSessionE2eTest, ACrashLeavesNoUnreadInputForTheShell) {
   ASSERT_EQ(tcsetattr(shell, TCSANOW, &modes), 0);
   char left[64];
   ssize_t n = read(shell, left, sizeof left);
-  EXPECT_LE(n, 0) << "left for the shell: " << std::string(left, n > 0 ? static_cast<size_t>(n) : 0);
+  EXPECT_LE(n, 0) << "left for the shell: "
+                  << std::string(left, n > 0 ? static_cast<size_t>(n) : 0);
   close(shell);
   pty::Pump(term);
   std::string what;

@@ -5,7 +5,8 @@ std::string EventWord(const HostEvent& ev) {
     case HostEventKind::Key:
       return ev.Char ? "c" + std::to_string(ev.Char) : "s" + std::to_string(ev.Scan);
     case HostEventKind::Mouse:
-      return "m" + std::to_string(ev.Col) + "," + std::to_string(ev.Row) + "," + std::to_string(ev.Buttons);
+      return "m" + std::to_string(ev.Col) + "," + std::to_string(ev.Row) + "," +
+             std::to_string(ev.Buttons);
     case HostEventKind::Break:
       return "B";
     case HostEventKind::None:

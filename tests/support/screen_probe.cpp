@@ -8,7 +8,8 @@ uint8_t AttrAt(int col, int row) { return ScreenCells[((row - 1) * ScreenCols + 
 std::string TextAt(int col, int row, int count) {
   if (count < 0) count = ScreenCols - col + 1;
   std::string s;
-  for (int c = col; c < col + count && c <= ScreenCols; ++c) s.push_back(static_cast<char>(CharAt(c, row)));
+  for (int c = col; c < col + count && c <= ScreenCols; ++c)
+    s.push_back(static_cast<char>(CharAt(c, row)));
   return s;
 }
 

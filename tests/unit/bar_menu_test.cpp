@@ -1,3 +1,5 @@
+#include "menu/bar_menu.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -5,7 +7,6 @@
 
 #include "console/console.h"
 #include "console/mouse.h"
-#include "menu/bar_menu.h"
 #include "menu_probe.h"
 #include "qel_fixture.h"
 #include "windows/windows.h"
@@ -21,9 +22,10 @@ MenuRecord ColourMenu(int16_t current = 1) {
   MenuRecord m;
   m.MenuTitle = "Set Colors";
   m.HotKeys = "DOFSPMYNHAE";
-  const char* items[] = {"Directory Window", "Other Drive Window", "Files Window",  "Statistics Window",
-                         "Path Entry Window", "Message Window",    "YesNo Window",  "Name Entry Windows",
-                         "Help Window",       "All Menus",         "Exit Set Colors"};
+  const char* items[] = {"Directory Window",  "Other Drive Window", "Files Window",
+                         "Statistics Window", "Path Entry Window",  "Message Window",
+                         "YesNo Window",      "Name Entry Windows", "Help Window",
+                         "All Menus",         "Exit Set Colors"};
   for (int i = 0; i < 11; ++i) m.Items[i + 1] = items[i];
   m.ItemCount = 11;
   m.CurrentItem = current;
@@ -51,7 +53,8 @@ TEST_F(BarMenuTest, InitPicksTheColourColumnByMonoMode) {
     WindowColors Set;
     int16_t HotKey;
   };
-  for (const Case& c : {Case{3, {7, 0, 15, 0, 12, 0, 14, 5}, 14}, Case{7, {7, 0, 15, 0, 15, 0, 0, 7}, 15}}) {
+  for (const Case& c :
+       {Case{3, {7, 0, 15, 0, 12, 0, 14, 5}, 14}, Case{7, {7, 0, 15, 0, 15, 0, 0, 7}, 15}}) {
     Start({.Mode = c.Mode});
     EXPECT_EQ(std::memcmp(&MenuColorSet, &c.Set, sizeof c.Set), 0) << "mode " << c.Mode;
     EXPECT_EQ(MenuHotKeyColor, c.HotKey) << "mode " << c.Mode;
@@ -310,5 +313,6 @@ TEST_F(BarMenuMouseTest, ThePointerIsHiddenWhileTheMenuIsOpen) {
   });
   EXPECT_EQ(MenuSelect(ColourMenu(3), Col, Row), 0);
   PresentScreen();
-  EXPECT_NE(std::memcmp(host.LastFrame.Cells, ScreenCells, ScreenBytes), 0) << "shown again after closing";
+  EXPECT_NE(std::memcmp(host.LastFrame.Cells, ScreenCells, ScreenBytes), 0)
+      << "shown again after closing";
 }

@@ -24,8 +24,8 @@ struct Press {
 };
 constexpr Press Plus{false, '+'}, Minus{false, '-'}, Zero{false, '0'}, LetterA{false, 'a'},
     LetterX{false, 'x'}, Enter{false, 13};
-constexpr Press Up{true, 72}, Down{true, 80}, Home{true, 71}, End{true, 79}, PgUp{true, 73}, PgDn{true, 81},
-    Left{true, 75}, Right{true, 77}, F1{true, 59};
+constexpr Press Up{true, 72}, Down{true, 80}, Home{true, 71}, End{true, 79}, PgUp{true, 73},
+    PgDn{true, 81}, Left{true, 75}, Right{true, 77}, F1{true, 59};
 // Characters whose codes equal the scan codes of listed keys, and keys without
 // a character whose scan codes equal listed characters: neither may pass for
 // the other.
@@ -98,8 +98,9 @@ void ExpectLines(int left, int top, const std::vector<LineCase>& lines) {
     const int col = left - 1 + l.Col, row = top - 1 + l.Row;
     const int count = static_cast<int>(l.Text.size());
     EXPECT_EQ(TextAt(col, row, count), l.Text) << "window row " << l.Row;
-    EXPECT_TRUE(AttrRun(col, row, count, l.Attr)) << "window row " << l.Row << " col " << l.Col << ": attr "
-                                                  << int(AttrAt(col, row)) << " not " << int(l.Attr);
+    EXPECT_TRUE(AttrRun(col, row, count, l.Attr))
+        << "window row " << l.Row << " col " << l.Col << ": attr " << int(AttrAt(col, row))
+        << " not " << int(l.Attr);
   }
 }
 
@@ -158,7 +159,8 @@ TEST_P(ColorEditorKeyTest, ABytePastTheLimitFollowsTheEditorsResetRule) {
     uint8_t From, Exactly, AtOrAbove;
   };
   const uint8_t justAbove = static_cast<uint8_t>(c.Limit + 1);
-  for (Case v : {Case{justAbove, static_cast<uint8_t>(c.Limit + 2), 0}, Case{200, 201, 0}, Case{255, 0, 0}}) {
+  for (Case v : {Case{justAbove, static_cast<uint8_t>(c.Limit + 2), 0}, Case{200, 201, 0},
+                 Case{255, 0, 0}}) {
     GroupByte(c.Ed, c.Byte) = v.From;
     Queue(c.Key);
     host.Key(27);
@@ -173,29 +175,30 @@ TEST_P(ColorEditorKeyTest, ABytePastTheLimitFollowsTheEditorsResetRule) {
 // or above for both of its keys.
 INSTANTIATE_TEST_SUITE_P(
     AllEditors, ColorEditorKeyTest,
-    testing::Values(KeyCase{"Window_Plus_TextFg", Editor::Window, Plus, 0, 15, Reset::AtOrAbove},
-                    KeyCase{"Window_Minus_TextBg", Editor::Window, Minus, 1, 7, Reset::AtOrAbove},
-                    KeyCase{"Window_Up_TitleFg", Editor::Window, Up, 2, 15, Reset::AtOrAbove},
-                    KeyCase{"Window_Down_TitleBg", Editor::Window, Down, 3, 8, Reset::AtOrAbove},
-                    KeyCase{"Window_Home_BorderFg", Editor::Window, Home, 4, 15, Reset::AtOrAbove},
-                    KeyCase{"Window_End_BorderBg", Editor::Window, End, 5, 8, Reset::AtOrAbove},
-                    KeyCase{"Window_PgUp_HiliteFg", Editor::Window, PgUp, 6, 15, Reset::AtOrAbove},
-                    KeyCase{"Window_PgDn_HiliteBg", Editor::Window, PgDn, 7, 8, Reset::AtOrAbove},
-                    KeyCase{"Menu_Plus_TextFg", Editor::Menu, Plus, 0, 15, Reset::Exactly},
-                    KeyCase{"Menu_Minus_TextBg", Editor::Menu, Minus, 1, 7, Reset::Exactly},
-                    KeyCase{"Menu_Up_TitleFg", Editor::Menu, Up, 2, 15, Reset::AtOrAbove},
-                    KeyCase{"Menu_Down_TitleBg", Editor::Menu, Down, 3, 8, Reset::AtOrAbove},
-                    KeyCase{"Menu_Home_BorderFg", Editor::Menu, Home, 4, 15, Reset::AtOrAbove},
-                    KeyCase{"Menu_End_BorderBg", Editor::Menu, End, 5, 8, Reset::AtOrAbove},
-                    KeyCase{"Menu_Zero_HotKeyFg", Editor::Menu, Zero, 6, 15, Reset::Exactly},
-                    KeyCase{"Menu_PgUp_CursorFg", Editor::Menu, PgUp, 7, 15, Reset::AtOrAbove},
-                    KeyCase{"Menu_PgDn_CursorBg", Editor::Menu, PgDn, 8, 8, Reset::AtOrAbove},
-                    KeyCase{"Statistics_Plus_TextFg", Editor::Statistics, Plus, 0, 15, Reset::Exactly},
-                    KeyCase{"Statistics_Minus_TextBg", Editor::Statistics, Minus, 1, 7, Reset::Exactly},
-                    KeyCase{"Statistics_PgUp_HiliteFg", Editor::Statistics, PgUp, 2, 15, Reset::AtOrAbove},
-                    KeyCase{"Statistics_PgDn_HiliteBg", Editor::Statistics, PgDn, 3, 8, Reset::AtOrAbove},
-                    KeyCase{"Help_Plus_TextFg", Editor::Help, Plus, 0, 15, Reset::AtOrAbove},
-                    KeyCase{"Help_Minus_TextBg", Editor::Help, Minus, 1, 7, Reset::AtOrAbove}),
+    testing::Values(
+        KeyCase{"Window_Plus_TextFg", Editor::Window, Plus, 0, 15, Reset::AtOrAbove},
+        KeyCase{"Window_Minus_TextBg", Editor::Window, Minus, 1, 7, Reset::AtOrAbove},
+        KeyCase{"Window_Up_TitleFg", Editor::Window, Up, 2, 15, Reset::AtOrAbove},
+        KeyCase{"Window_Down_TitleBg", Editor::Window, Down, 3, 8, Reset::AtOrAbove},
+        KeyCase{"Window_Home_BorderFg", Editor::Window, Home, 4, 15, Reset::AtOrAbove},
+        KeyCase{"Window_End_BorderBg", Editor::Window, End, 5, 8, Reset::AtOrAbove},
+        KeyCase{"Window_PgUp_HiliteFg", Editor::Window, PgUp, 6, 15, Reset::AtOrAbove},
+        KeyCase{"Window_PgDn_HiliteBg", Editor::Window, PgDn, 7, 8, Reset::AtOrAbove},
+        KeyCase{"Menu_Plus_TextFg", Editor::Menu, Plus, 0, 15, Reset::Exactly},
+        KeyCase{"Menu_Minus_TextBg", Editor::Menu, Minus, 1, 7, Reset::Exactly},
+        KeyCase{"Menu_Up_TitleFg", Editor::Menu, Up, 2, 15, Reset::AtOrAbove},
+        KeyCase{"Menu_Down_TitleBg", Editor::Menu, Down, 3, 8, Reset::AtOrAbove},
+        KeyCase{"Menu_Home_BorderFg", Editor::Menu, Home, 4, 15, Reset::AtOrAbove},
+        KeyCase{"Menu_End_BorderBg", Editor::Menu, End, 5, 8, Reset::AtOrAbove},
+        KeyCase{"Menu_Zero_HotKeyFg", Editor::Menu, Zero, 6, 15, Reset::Exactly},
+        KeyCase{"Menu_PgUp_CursorFg", Editor::Menu, PgUp, 7, 15, Reset::AtOrAbove},
+        KeyCase{"Menu_PgDn_CursorBg", Editor::Menu, PgDn, 8, 8, Reset::AtOrAbove},
+        KeyCase{"Statistics_Plus_TextFg", Editor::Statistics, Plus, 0, 15, Reset::Exactly},
+        KeyCase{"Statistics_Minus_TextBg", Editor::Statistics, Minus, 1, 7, Reset::Exactly},
+        KeyCase{"Statistics_PgUp_HiliteFg", Editor::Statistics, PgUp, 2, 15, Reset::AtOrAbove},
+        KeyCase{"Statistics_PgDn_HiliteBg", Editor::Statistics, PgDn, 3, 8, Reset::AtOrAbove},
+        KeyCase{"Help_Plus_TextFg", Editor::Help, Plus, 0, 15, Reset::AtOrAbove},
+        KeyCase{"Help_Minus_TextBg", Editor::Help, Minus, 1, 7, Reset::AtOrAbove}),
     [](const testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.Name); });
 
 // --- Keys the editors do not list ---
@@ -209,7 +212,8 @@ struct OtherKeyCase {
 
 void PrintTo(const OtherKeyCase& c, std::ostream* os) { *os << c.Name; }
 
-class ColorEditorOtherKeyTest : public ColorEditorTest, public testing::WithParamInterface<OtherKeyCase> {};
+class ColorEditorOtherKeyTest : public ColorEditorTest,
+                                public testing::WithParamInterface<OtherKeyCase> {};
 
 TEST_P(ColorEditorOtherKeyTest, ChangesNothingAndBeepsAsTheEditorSays) {
   const OtherKeyCase& c = GetParam();
@@ -222,45 +226,43 @@ TEST_P(ColorEditorOtherKeyTest, ChangesNothingAndBeepsAsTheEditorSays) {
   EXPECT_EQ(host.Starved, 0) << "the scan code was not read with its key";
 }
 
-INSTANTIATE_TEST_SUITE_P(AllEditors, ColorEditorOtherKeyTest,
-                         testing::Values(OtherKeyCase{"Window_Left", Editor::Window, Left, true},
-                                         OtherKeyCase{"Window_Right", Editor::Window, Right, true},
-                                         OtherKeyCase{"Window_F1", Editor::Window, F1, true},
-                                         OtherKeyCase{"Window_Letter", Editor::Window, LetterA, true},
-                                         OtherKeyCase{"Window_Zero", Editor::Window, Zero, true},
-                                         OtherKeyCase{"Window_Enter", Editor::Window, Enter, true},
-                                         OtherKeyCase{"Window_LetterH", Editor::Window, LetterH, true},
-                                         OtherKeyCase{"Window_LetterQ", Editor::Window, LetterQ, true},
-                                         OtherKeyCase{"Window_ScanOfPlus", Editor::Window, ScanOfPlus, true},
-                                         OtherKeyCase{"Window_ScanOfMinus", Editor::Window, ScanOfMinus, true},
-                                         OtherKeyCase{"Menu_Left", Editor::Menu, Left, true},
-                                         OtherKeyCase{"Menu_F1", Editor::Menu, F1, true},
-                                         OtherKeyCase{"Menu_Letter", Editor::Menu, LetterX, false},
-                                         OtherKeyCase{"Menu_Enter", Editor::Menu, Enter, false},
-                                         OtherKeyCase{"Menu_LetterP", Editor::Menu, LetterP, false},
-                                         OtherKeyCase{"Menu_LetterG", Editor::Menu, LetterG, false},
-                                         OtherKeyCase{"Menu_ScanOfZero", Editor::Menu, ScanOfZero, true},
-                                         OtherKeyCase{"Menu_ScanOfPlus", Editor::Menu, ScanOfPlus, true},
-                                         OtherKeyCase{"Statistics_Up", Editor::Statistics, Up, true},
-                                         OtherKeyCase{"Statistics_Down", Editor::Statistics, Down, true},
-                                         OtherKeyCase{"Statistics_Home", Editor::Statistics, Home, true},
-                                         OtherKeyCase{"Statistics_End", Editor::Statistics, End, true},
-                                         OtherKeyCase{"Statistics_Right", Editor::Statistics, Right, true},
-                                         OtherKeyCase{"Statistics_Letter", Editor::Statistics, LetterA, true},
-                                         OtherKeyCase{"Statistics_Zero", Editor::Statistics, Zero, true},
-                                         OtherKeyCase{"Statistics_LetterI", Editor::Statistics, LetterI, true},
-                                         OtherKeyCase{"Statistics_ScanOfMinus", Editor::Statistics, ScanOfMinus,
-                                                      true},
-                                         OtherKeyCase{"Help_PgUp", Editor::Help, PgUp, true},
-                                         OtherKeyCase{"Help_PgDn", Editor::Help, PgDn, true},
-                                         OtherKeyCase{"Help_Up", Editor::Help, Up, true},
-                                         OtherKeyCase{"Help_F1", Editor::Help, F1, true},
-                                         OtherKeyCase{"Help_Letter", Editor::Help, LetterX, false},
-                                         OtherKeyCase{"Help_Zero", Editor::Help, Zero, false},
-                                         OtherKeyCase{"Help_ScanOfPlus", Editor::Help, ScanOfPlus, true}),
-                         [](const testing::TestParamInfo<OtherKeyCase>& info) {
-                           return std::string(info.param.Name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    AllEditors, ColorEditorOtherKeyTest,
+    testing::Values(OtherKeyCase{"Window_Left", Editor::Window, Left, true},
+                    OtherKeyCase{"Window_Right", Editor::Window, Right, true},
+                    OtherKeyCase{"Window_F1", Editor::Window, F1, true},
+                    OtherKeyCase{"Window_Letter", Editor::Window, LetterA, true},
+                    OtherKeyCase{"Window_Zero", Editor::Window, Zero, true},
+                    OtherKeyCase{"Window_Enter", Editor::Window, Enter, true},
+                    OtherKeyCase{"Window_LetterH", Editor::Window, LetterH, true},
+                    OtherKeyCase{"Window_LetterQ", Editor::Window, LetterQ, true},
+                    OtherKeyCase{"Window_ScanOfPlus", Editor::Window, ScanOfPlus, true},
+                    OtherKeyCase{"Window_ScanOfMinus", Editor::Window, ScanOfMinus, true},
+                    OtherKeyCase{"Menu_Left", Editor::Menu, Left, true},
+                    OtherKeyCase{"Menu_F1", Editor::Menu, F1, true},
+                    OtherKeyCase{"Menu_Letter", Editor::Menu, LetterX, false},
+                    OtherKeyCase{"Menu_Enter", Editor::Menu, Enter, false},
+                    OtherKeyCase{"Menu_LetterP", Editor::Menu, LetterP, false},
+                    OtherKeyCase{"Menu_LetterG", Editor::Menu, LetterG, false},
+                    OtherKeyCase{"Menu_ScanOfZero", Editor::Menu, ScanOfZero, true},
+                    OtherKeyCase{"Menu_ScanOfPlus", Editor::Menu, ScanOfPlus, true},
+                    OtherKeyCase{"Statistics_Up", Editor::Statistics, Up, true},
+                    OtherKeyCase{"Statistics_Down", Editor::Statistics, Down, true},
+                    OtherKeyCase{"Statistics_Home", Editor::Statistics, Home, true},
+                    OtherKeyCase{"Statistics_End", Editor::Statistics, End, true},
+                    OtherKeyCase{"Statistics_Right", Editor::Statistics, Right, true},
+                    OtherKeyCase{"Statistics_Letter", Editor::Statistics, LetterA, true},
+                    OtherKeyCase{"Statistics_Zero", Editor::Statistics, Zero, true},
+                    OtherKeyCase{"Statistics_LetterI", Editor::Statistics, LetterI, true},
+                    OtherKeyCase{"Statistics_ScanOfMinus", Editor::Statistics, ScanOfMinus, true},
+                    OtherKeyCase{"Help_PgUp", Editor::Help, PgUp, true},
+                    OtherKeyCase{"Help_PgDn", Editor::Help, PgDn, true},
+                    OtherKeyCase{"Help_Up", Editor::Help, Up, true},
+                    OtherKeyCase{"Help_F1", Editor::Help, F1, true},
+                    OtherKeyCase{"Help_Letter", Editor::Help, LetterX, false},
+                    OtherKeyCase{"Help_Zero", Editor::Help, Zero, false},
+                    OtherKeyCase{"Help_ScanOfPlus", Editor::Help, ScanOfPlus, true}),
+    [](const testing::TestParamInfo<OtherKeyCase>& info) { return std::string(info.param.Name); });
 
 TEST_F(ColorEditorTest, TheBeepSoundsWhileTheWindowStillShows) {
   host.Key('a');
@@ -291,23 +293,24 @@ TEST_F(ColorEditorTest, WindowEditorDrawsItsWindowInTheColoursItEdits) {
     EXPECT_EQ(CharAt(75, 24), 217);
     EXPECT_EQ(CharAt(6, 13), 179);
     EXPECT_EQ(AttrAt(75, 13), 0x2B);
-    ExpectLines(7, 3,
-                {
-                    {1, 1, std::string(68, ' '), 0x7E},
-                    {2, 1, "  ", 0x7E},
-                    {2, 3, "This is the current color scheme of the Directory Window", 0x7E},
-                    {4, 3, "This line shows reverse video", 0x6F},
-                    {4, 32, " ", 0x7E},
-                    {6, 3, "This line shows Highlighted video.", 0x3D},
-                    {8, 3, "+ changes the Foreground color    - changes Background color", 0x7E},
-                    {10, 3, "PgUp changes Hilite Foreground    PgDn changes HiLite Background", 0x7E},
-                    {12, 3, "Up changes Title Foreground       Down changes TitleBackground", 0x7E},
-                    {14, 3, "Home changes Border Foreground    End changes BorderBackground", 0x7E},
-                    {16, 3, "Press Escape when you are done.", 0x7E},
-                    {19, 1, " ", 0x7E},
-                    {19, 2, "REMEMBER TO PRESS \"C\" IN THE CONFIGURATION MENU TO SAVE THE COLORS", 0x3D},
-                    {21, 1, std::string(68, ' '), 0x7E},
-                });
+    ExpectLines(
+        7, 3,
+        {
+            {1, 1, std::string(68, ' '), 0x7E},
+            {2, 1, "  ", 0x7E},
+            {2, 3, "This is the current color scheme of the Directory Window", 0x7E},
+            {4, 3, "This line shows reverse video", 0x6F},
+            {4, 32, " ", 0x7E},
+            {6, 3, "This line shows Highlighted video.", 0x3D},
+            {8, 3, "+ changes the Foreground color    - changes Background color", 0x7E},
+            {10, 3, "PgUp changes Hilite Foreground    PgDn changes HiLite Background", 0x7E},
+            {12, 3, "Up changes Title Foreground       Down changes TitleBackground", 0x7E},
+            {14, 3, "Home changes Border Foreground    End changes BorderBackground", 0x7E},
+            {16, 3, "Press Escape when you are done.", 0x7E},
+            {19, 1, " ", 0x7E},
+            {19, 2, "REMEMBER TO PRESS \"C\" IN THE CONFIGURATION MENU TO SAVE THE COLORS", 0x3D},
+            {21, 1, std::string(68, ' '), 0x7E},
+        });
   });
   EditWindowColors("Directory", Config.DirectoryColors);
 }
@@ -353,22 +356,23 @@ TEST_F(ColorEditorTest, MenuEditorShowsHotKeyLetterAndMovingBarSample) {
     EXPECT_TRUE(AttrRun(32, 2, 17, 0x2F));
     EXPECT_EQ(AttrAt(31, 2), 0x3C);
     EXPECT_EQ(AttrAt(6, 24), 0x3C);
-    ExpectLines(7, 3,
-                {
-                    {2, 3, "T", 0x1E},
-                    {2, 4, "his is the current color scheme for Menus.", 0x17},
-                    {4, 3, " ", 0x17},
-                    {4, 4, " ", 0x5B},
-                    {4, 5, "This is what the menu cursor looks like. ", 0x5E},
-                    {4, 46, " ", 0x17},
-                    {6, 3, "+ changes the Foreground color    - changes Background color", 0x17},
-                    {8, 3, "PgUp changes Cursor Foreground    PgDn Changes Cursor Background", 0x17},
-                    {10, 3, "Up changes Title Foreground       Down changes TitleBackground", 0x17},
-                    {12, 3, "Home changes Border Foreground    End changes BorderBackground", 0x17},
-                    {14, 3, "Press 0 to change the Hot Key and moving bar foreground color.", 0x17},
-                    {16, 3, "Press Escape when you are done.", 0x1B},
-                    {19, 2, "REMEMBER TO PRESS \"C\" IN THE CONFIGURATION MENU TO SAVE THE COLORS", 0x1B},
-                });
+    ExpectLines(
+        7, 3,
+        {
+            {2, 3, "T", 0x1E},
+            {2, 4, "his is the current color scheme for Menus.", 0x17},
+            {4, 3, " ", 0x17},
+            {4, 4, " ", 0x5B},
+            {4, 5, "This is what the menu cursor looks like. ", 0x5E},
+            {4, 46, " ", 0x17},
+            {6, 3, "+ changes the Foreground color    - changes Background color", 0x17},
+            {8, 3, "PgUp changes Cursor Foreground    PgDn Changes Cursor Background", 0x17},
+            {10, 3, "Up changes Title Foreground       Down changes TitleBackground", 0x17},
+            {12, 3, "Home changes Border Foreground    End changes BorderBackground", 0x17},
+            {14, 3, "Press 0 to change the Hot Key and moving bar foreground color.", 0x17},
+            {16, 3, "Press Escape when you are done.", 0x1B},
+            {19, 2, "REMEMBER TO PRESS \"C\" IN THE CONFIGURATION MENU TO SAVE THE COLORS", 0x1B},
+        });
   });
   EditMenuColors();
 }
@@ -409,17 +413,18 @@ TEST_F(ColorEditorTest, StatisticsEditorHasABlackOnBlackFrameAndTitle) {
     EXPECT_EQ(CharAt(75, 18), 217);
     EXPECT_TRUE(AttrRun(6, 18, 70, 0x00));
     EXPECT_EQ(AttrAt(75, 10), 0x00);
-    ExpectLines(7, 3,
-                {
-                    {2, 3, "This is the current color scheme for the Statistics Window.", 0x1A},
-                    {4, 3, "These are the Hilite Colors.", 0x6C},
-                    {6, 3, "+ changes the Foreground color    - changes Background color", 0x1A},
-                    {8, 3, "PgUp changes Hilite Foreground    PgDn changes Hilite Background", 0x1A},
-                    {10, 1, std::string(68, ' '), 0x1A},
-                    {12, 3, "Press Escape when you are done.", 0x6C},
-                    {14, 2, "REMEMBER TO PRESS \"C\" IN THE CONFIGURATION MENU TO SAVE THE COLORS", 0x6C},
-                    {15, 1, std::string(68, ' '), 0x1A},
-                });
+    ExpectLines(
+        7, 3,
+        {
+            {2, 3, "This is the current color scheme for the Statistics Window.", 0x1A},
+            {4, 3, "These are the Hilite Colors.", 0x6C},
+            {6, 3, "+ changes the Foreground color    - changes Background color", 0x1A},
+            {8, 3, "PgUp changes Hilite Foreground    PgDn changes Hilite Background", 0x1A},
+            {10, 1, std::string(68, ' '), 0x1A},
+            {12, 3, "Press Escape when you are done.", 0x6C},
+            {14, 2, "REMEMBER TO PRESS \"C\" IN THE CONFIGURATION MENU TO SAVE THE COLORS", 0x6C},
+            {15, 1, std::string(68, ' '), 0x1A},
+        });
   });
   EditStatisticsColors();
 }
@@ -431,14 +436,15 @@ TEST_F(ColorEditorTest, HelpEditorHasNoTitleAndWritesEverythingInTextColours) {
     EXPECT_EQ(TextAt(7, 4, 68), std::string(68, '\xC4'));
     EXPECT_TRUE(AttrRun(6, 4, 70, 0x00));
     EXPECT_EQ(CharAt(75, 16), 217);
-    ExpectLines(7, 5,
-                {
-                    {2, 3, "This is the current color scheme for the Help Window.", 0x2E},
-                    {4, 3, "+ changes the Foreground color    - changes Background color", 0x2E},
-                    {7, 3, "Press Escape when you are done.", 0x2E},
-                    {10, 2, "REMEMBER TO PRESS \"C\" IN THE CONFIGURATION MENU TO SAVE THE COLORS", 0x2E},
-                    {11, 1, std::string(68, ' '), 0x2E},
-                });
+    ExpectLines(
+        7, 5,
+        {
+            {2, 3, "This is the current color scheme for the Help Window.", 0x2E},
+            {4, 3, "+ changes the Foreground color    - changes Background color", 0x2E},
+            {7, 3, "Press Escape when you are done.", 0x2E},
+            {10, 2, "REMEMBER TO PRESS \"C\" IN THE CONFIGURATION MENU TO SAVE THE COLORS", 0x2E},
+            {11, 1, std::string(68, ' '), 0x2E},
+        });
   });
   EditHelpColors();
 }
@@ -475,7 +481,8 @@ TEST_F(ColorEditorTest, EditorsLeaveTheirTextColoursSelected) {
     Editor Ed;
     uint8_t TextAttr;
   };
-  for (Case c : {Case{Editor::Window, 0x0B}, Case{Editor::Menu, 0x07}, Case{Editor::Statistics, 0x0F}}) {
+  for (Case c :
+       {Case{Editor::Window, 0x0B}, Case{Editor::Menu, 0x07}, Case{Editor::Statistics, 0x0F}}) {
     host.Key(27);
     RunEditor(c.Ed);
     EXPECT_EQ(CurrentAttribute(), c.TextAttr);
@@ -483,6 +490,7 @@ TEST_F(ColorEditorTest, EditorsLeaveTheirTextColoursSelected) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllEditors, ColorEditorLeaveTest,
-                         testing::Values(Editor::Window, Editor::Menu, Editor::Statistics, Editor::Help));
+                         testing::Values(Editor::Window, Editor::Menu, Editor::Statistics,
+                                         Editor::Help));
 
 }  // namespace

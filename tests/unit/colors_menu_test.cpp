@@ -71,17 +71,20 @@ const ItemCase ItemCases[] = {
      offsetof(ConfigRecord, DirectoryColors)},
     {2, 'o', 4, "This is the current color scheme of the Other Drive Window ",
      offsetof(ConfigRecord, OtherDriveColors)},
-    {3, 'f', 4, "This is the current color scheme of the Files Window ", offsetof(ConfigRecord, FilesColors)},
+    {3, 'f', 4, "This is the current color scheme of the Files Window ",
+     offsetof(ConfigRecord, FilesColors)},
     {4, 's', 4, "This is the current color scheme for the Statistics Window.",
      offsetof(ConfigRecord, StatisticsColors)},
     {5, 'p', 4, "This is the current color scheme of the Path Entry Window ",
      offsetof(ConfigRecord, PathEntryColors)},
     {6, 'm', 4, "This is the current color scheme of the Message Window ",
      offsetof(ConfigRecord, MessageColors)},
-    {7, 'y', 4, "This is the current color scheme of the YesNo Window ", offsetof(ConfigRecord, YesNoColors)},
+    {7, 'y', 4, "This is the current color scheme of the YesNo Window ",
+     offsetof(ConfigRecord, YesNoColors)},
     {8, 'n', 4, "This is the current color scheme of the Name Entry Window ",
      offsetof(ConfigRecord, NameEntryColors)},
-    {9, 'h', 6, "This is the current color scheme for the Help Window.", offsetof(ConfigRecord, HelpColors)},
+    {9, 'h', 6, "This is the current color scheme for the Help Window.",
+     offsetof(ConfigRecord, HelpColors)},
     {10, 'a', 4, "This is the current color scheme for Menus.", offsetof(ConfigRecord, MenuColors)},
 };
 
@@ -109,12 +112,15 @@ class ColorsMenuItemTest : public ColorsMenuTest, public testing::WithParamInter
     ConfigRecord expected = Config;
     reinterpret_cast<uint8_t*>(&expected)[c.ChangedByte] = 4;
     SetColorsMenu();
-    EXPECT_EQ(std::memcmp(&Config, &expected, sizeof Config), 0) << "not exactly the group's TextFg changed";
+    EXPECT_EQ(std::memcmp(&Config, &expected, sizeof Config), 0)
+        << "not exactly the group's TextFg changed";
     EXPECT_EQ(host.Starved, 0);
   }
 };
 
-TEST_P(ColorsMenuItemTest, HotKeyOpensTheEditorOfItsGroup) { ChooseAndStep(GetParam(), Choose::ByHotKey); }
+TEST_P(ColorsMenuItemTest, HotKeyOpensTheEditorOfItsGroup) {
+  ChooseAndStep(GetParam(), Choose::ByHotKey);
+}
 
 TEST_P(ColorsMenuItemTest, EnterOnTheBarOpensTheEditorOfItsGroup) {
   ChooseAndStep(GetParam(), Choose::ByBar);
@@ -182,24 +188,23 @@ TEST_P(ColorsMenuLeaveTest, ReturnsAtOnceAndLeavesScreenAndSettingsAsTheyWere) {
   EXPECT_EQ(host.Starved, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(AllWays, ColorsMenuLeaveTest,
-                         testing::Values(LeaveCase{"Escape", [](ScriptedHost& h) { h.Key(27); }},
-                                         LeaveCase{"HotKeyE", [](ScriptedHost& h) { h.Key('E'); }},
-                                         LeaveCase{"LowerCaseE", [](ScriptedHost& h) { h.Key('e'); }},
-                                         LeaveCase{"EnterOnExitItem",
-                                                   [](ScriptedHost& h) {
-                                                     h.Scan(72);  // from item 1 the bar wraps to item 11
-                                                     h.Key(13);
-                                                   }},
-                                         LeaveCase{"EscapeAfterAnEditor",
-                                                   [](ScriptedHost& h) {
-                                                     h.Key('s');
-                                                     h.Key(27);
-                                                     h.Key(27);
-                                                   }}),
-                         [](const testing::TestParamInfo<LeaveCase>& info) {
-                           return std::string(info.param.Name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    AllWays, ColorsMenuLeaveTest,
+    testing::Values(LeaveCase{"Escape", [](ScriptedHost& h) { h.Key(27); }},
+                    LeaveCase{"HotKeyE", [](ScriptedHost& h) { h.Key('E'); }},
+                    LeaveCase{"LowerCaseE", [](ScriptedHost& h) { h.Key('e'); }},
+                    LeaveCase{"EnterOnExitItem",
+                              [](ScriptedHost& h) {
+                                h.Scan(72);  // from item 1 the bar wraps to item 11
+                                h.Key(13);
+                              }},
+                    LeaveCase{"EscapeAfterAnEditor",
+                              [](ScriptedHost& h) {
+                                h.Key('s');
+                                h.Key(27);
+                                h.Key(27);
+                              }}),
+    [](const testing::TestParamInfo<LeaveCase>& info) { return std::string(info.param.Name); });
 
 }  // namespace
 

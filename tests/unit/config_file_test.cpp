@@ -1,3 +1,5 @@
+#include "settings/config_file.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -8,9 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "qel_fixture.h"
 #include "app/save_config.h"
-#include "settings/config_file.h"
+#include "qel_fixture.h"
 #include "settings/config_record.h"
 #include "temp_files.h"
 
@@ -141,9 +142,9 @@ TEST_F(ConfigFileTest, AShortFileKeepsTheDefaultsForTheBytesItLacks) {
 
 TEST_F(ConfigFileTest, ALengthByteAboveTheCapacityGivesAtMostTheCapacity) {
   Bytes bytes = DefaultBytes();
-  bytes[0] = 200;  // ListProgram, capacity 12
+  bytes[0] = 200;                                  // ListProgram, capacity 12
   std::memcpy(&bytes[1], "ABCDEFGHIJKLMNOP", 16);  // runs on into EditProgram
-  bytes[637] = 255;  // SwapFileName, capacity 63
+  bytes[637] = 255;                                // SwapFileName, capacity 63
   std::memset(&bytes[638], 'S', 63);
   WriteBytes(file, bytes);
   LoadConfig();
@@ -225,7 +226,8 @@ TEST_F(ConfigFileTest, ASaveShowsTheRestartNotice) {
   host.WhenIdle([&] {
     std::string rows;
     for (int row = 1; row <= ScreenRows; ++row) rows += RowText(row) + "\n";
-    shown = rows.find(NoticeLine1) != std::string::npos && rows.find(NoticeLine2) != std::string::npos;
+    shown =
+        rows.find(NoticeLine1) != std::string::npos && rows.find(NoticeLine2) != std::string::npos;
     host.Key(' ');
   });
   SaveConfig();
@@ -239,7 +241,8 @@ TEST_F(ConfigFileTest, AReadOnlyFileGivesTheDefaultsAndCannotBeSaved) {
   LoadConfig();
   EXPECT_EQ(RecordBytes(Config), DefaultBytes());
 
-  EXPECT_EXIT(SaveConfig(), testing::ExitedWithCode(103), "Runtime error 103 at [0-9A-F]{4}:[0-9A-F]{4}\\.");
+  EXPECT_EXIT(SaveConfig(), testing::ExitedWithCode(103),
+              "Runtime error 103 at [0-9A-F]{4}:[0-9A-F]{4}\\.");
   EXPECT_EQ(ReadBytes(file), Scrambled());
   EXPECT_EQ(ModeOf(file), 0444);
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"QEL.cfg"});
@@ -260,7 +263,8 @@ const UncreatableCase UncreatableCases[] = {
     {"QEL.cfg is a directory", [](const TempDir& d) { mkdir((d / "QEL.cfg").c_str(), 0755); }},
     {"link to a missing directory",
      [](const TempDir& d) { EXPECT_EQ(symlink("nowhere/x.cfg", (d / "QEL.cfg").c_str()), 0); }},
-    {"link loop", [](const TempDir& d) { EXPECT_EQ(symlink("QEL.cfg", (d / "QEL.cfg").c_str()), 0); }},
+    {"link loop",
+     [](const TempDir& d) { EXPECT_EQ(symlink("QEL.cfg", (d / "QEL.cfg").c_str()), 0); }},
 };
 
 TEST_F(ConfigFileTest, AFileThatCannotBeCreatedEndsWith103) {

@@ -1,3 +1,5 @@
+#include "screens/configure_menu.h"
+
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -8,7 +10,6 @@
 #include "console/console.h"
 #include "menu_probe.h"
 #include "qel_fixture.h"
-#include "screens/configure_menu.h"
 #include "settings/config_record.h"
 
 namespace {
@@ -45,8 +46,10 @@ const MenuItem Items[] = {
      "V - View Archive          Swap - YES"},
     {7, 'S', 20, NoFlag, "Set Colors", "Set Colors"},
     {8, 'P', 20, NoFlag, "Program List", "Program List"},
-    {9, 'A', 20, offsetof(ConfigRecord, ArchiverIsZip), "Archive Default : PKPAK", "Archive Default : PKZIP"},
-    {10, 'Z', 20, offsetof(ConfigRecord, ZipFast), "ZIP Max Compression ON", "ZIP Fast Compression ON"},
+    {9, 'A', 20, offsetof(ConfigRecord, ArchiverIsZip), "Archive Default : PKPAK",
+     "Archive Default : PKZIP"},
+    {10, 'Z', 20, offsetof(ConfigRecord, ZipFast), "ZIP Max Compression ON",
+     "ZIP Fast Compression ON"},
     {11, 'C', 20, offsetof(ConfigRecord, ExitNoConfirm), "ConFirm Exit from QEL          - YES",
      "ConFirm Exit from QEL          - NO"},
     {12, 'O', 29, offsetof(ConfigRecord, SoundOn), "Sound Is Off", "Sound Is On"},
@@ -119,7 +122,8 @@ TEST_F(ConfigureMenuTest, DefaultsShowTheMenuFramedAndColoured) {
         continue;
       }
       for (int col = 19; col <= 57; ++col)
-        EXPECT_EQ(AttrAt(col, row), col == it.HotKeyCol ? HotKeyAttr : PlainAttr) << "column " << col;
+        EXPECT_EQ(AttrAt(col, row), col == it.HotKeyCol ? HotKeyAttr : PlainAttr)
+            << "column " << col;
     }
     // The longest item, item 11, has 36 characters.
     EXPECT_EQ(ShownItem(11).size(), 36u);
@@ -160,7 +164,8 @@ TEST_F(ConfigureMenuTest, EachItemShowsItsOwnFlagByte) {
       host.WhenIdle([&] {
         for (const MenuItem& other : Items) {
           const bool on = other.Item == it.Item && value != 0;
-          EXPECT_EQ(ShownItem(other.Item), on ? other.OnText : other.OffText) << "item " << other.Item;
+          EXPECT_EQ(ShownItem(other.Item), on ? other.OnText : other.OffText)
+              << "item " << other.Item;
         }
         host.Key(27);
       });
@@ -178,7 +183,8 @@ TEST_F(ConfigureMenuTest, FlipItemsFlipTheirByteAndKeepTheBar) {
       ConfigBytes()[it.Flag] = value;
       const ConfigRecord before = Config;
       // Small letters and capitals choose alike.
-      host.Key(value == 1 ? static_cast<uint8_t>(it.HotKey) : static_cast<uint8_t>(it.HotKey - 'A' + 'a'));
+      host.Key(value == 1 ? static_cast<uint8_t>(it.HotKey)
+                          : static_cast<uint8_t>(it.HotKey - 'A' + 'a'));
       host.WhenIdle([&] {
         EXPECT_EQ(Bar(), it.Item);
         EXPECT_EQ(ShownItem(it.Item), value == 0 ? it.OnText : it.OffText);
@@ -194,7 +200,8 @@ TEST_F(ConfigureMenuTest, FlipItemsFlipTheirByteAndKeepTheBar) {
 }
 
 TEST_F(ConfigureMenuTest, EscAtOnceLeavesRecordAndScreenAlone) {
-  for (int i = 0; i < ScreenBytes; i += 2) ScreenCells[i] = static_cast<uint8_t>('a' + (i / 2) % 26);
+  for (int i = 0; i < ScreenBytes; i += 2)
+    ScreenCells[i] = static_cast<uint8_t>('a' + (i / 2) % 26);
   uint8_t page[ScreenBytes];
   std::memcpy(page, ScreenCells, ScreenBytes);
   const ConfigRecord before = Config;
@@ -263,8 +270,8 @@ const NameItem NameItems[] = {
      "List Program Name ", "Swap QEL to disk during file listing ?"},
     {2, 'e', offsetof(ConfigRecord, EditProgram), offsetof(ConfigRecord, SwapOnEdit), "edlin.com",
      "Edit Program Name ", "Swap QEL to disk during editing ?"},
-    {3, 'w', offsetof(ConfigRecord, WordProcessor), offsetof(ConfigRecord, SwapOnWordProc), "edlin.com",
-     "Word Processor Name ", "Swap QEL to disk during Word Processing ?"},
+    {3, 'w', offsetof(ConfigRecord, WordProcessor), offsetof(ConfigRecord, SwapOnWordProc),
+     "edlin.com", "Word Processor Name ", "Swap QEL to disk during Word Processing ?"},
 };
 
 void PrintTo(const NameItem& item, std::ostream* os) { *os << "item " << item.Item; }
@@ -272,8 +279,8 @@ void PrintTo(const NameItem& item, std::ostream* os) { *os << "item " << item.It
 struct NameCase {
   const char* Name;
   uint8_t FlagBefore;
-  std::string Input;  // keys in the line input; "*" stands for backspace over the whole name
-  char Answer;        // key for the question, 0 when none may be asked
+  std::string Input;      // keys in the line input; "*" stands for backspace over the whole name
+  char Answer;            // key for the question, 0 when none may be asked
   std::string NameAfter;  // "=" for unchanged, "-" for the default minus its last letter
   uint8_t FlagAfter;
   int Beeps = 0;  // keys typed into a full field
@@ -302,7 +309,8 @@ TEST_P(ConfigureNameTest, NameThenSwapQuestion) {
     std::string input = c.Input;
     if (input[0] == '*') input = std::string(std::strlen(item.Default), '\b') + input.substr(1);
     std::string nameAfter = c.NameAfter == "=" ? item.Default : c.NameAfter;
-    if (c.NameAfter == "-") nameAfter = std::string(item.Default).substr(0, std::strlen(item.Default) - 1);
+    if (c.NameAfter == "-")
+      nameAfter = std::string(item.Default).substr(0, std::strlen(item.Default) - 1);
 
     host.Key(static_cast<uint8_t>(item.HotKey));
     host.WhenIdle([&] {
@@ -311,7 +319,8 @@ TEST_P(ConfigureNameTest, NameThenSwapQuestion) {
       const int promptLen = static_cast<int>(std::strlen(item.Prompt));
       const int fieldCol = 39 - (promptLen + 12) / 2 + promptLen + 1;
       EXPECT_EQ(TextAt(fieldCol - promptLen, 11, promptLen + 12),
-                item.Prompt + std::string(item.Default) + std::string(12 - std::strlen(item.Default), ' '));
+                item.Prompt + std::string(item.Default) +
+                    std::string(12 - std::strlen(item.Default), ' '));
       host.Text(input);
     });
     if (c.Answer != 0)

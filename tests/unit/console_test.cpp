@@ -1,8 +1,9 @@
+#include "console/console.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 
-#include "console/console.h"
 #include "console/mouse.h"
 #include "qel_fixture.h"
 
@@ -93,9 +94,9 @@ TEST_F(ConsoleTest, WindowsAndCursorPositionsOutsideTheRulesAreIgnored) {
   struct Window {
     int X1, Y1, X2, Y2;
   };
-  const Window refused[] = {{0, 1, 80, 25},  {1, 0, 80, 25},  {1, 1, 81, 25}, {1, 1, 80, 26},
-                            {10, 5, 9, 6},   {10, 5, 12, 4},  {-5, 1, 3, 3},  {81, 1, 81, 1},
-                            {1, 26, 80, 26}};
+  const Window refused[] = {{0, 1, 80, 25}, {1, 0, 80, 25}, {1, 1, 81, 25},
+                            {1, 1, 80, 26}, {10, 5, 9, 6},  {10, 5, 12, 4},
+                            {-5, 1, 3, 3},  {81, 1, 81, 1}, {1, 26, 80, 26}};
   for (const Window& w : refused) {
     SetWindow(20, 10, 29, 11);
     MoveCursor(3, 2);

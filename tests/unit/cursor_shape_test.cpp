@@ -1,7 +1,8 @@
+#include "console/cursor_shape.h"
+
 #include <gtest/gtest.h>
 
 #include "console/console.h"
-#include "console/cursor_shape.h"
 #include "console/program_end.h"
 #include "qel_fixture.h"
 

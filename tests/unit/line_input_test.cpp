@@ -81,7 +81,8 @@ TEST_F(LineInputTest, LayoutPutsPromptAndFieldOnOneLineOrOneAboveTheOther) {
       EXPECT_EQ(TextAt(c.FieldCol, c.FieldRow, c.MaxLen), field);
       EXPECT_TRUE(AttrRun(c.FieldCol, c.FieldRow, c.MaxLen, FieldAttr));
       // The cells on either side of the field are not part of it.
-      EXPECT_EQ(AttrAt(c.FieldCol - 1, c.FieldRow), c.FieldCol - 1 < c.Left ? BorderAttr : TextAttr);
+      EXPECT_EQ(AttrAt(c.FieldCol - 1, c.FieldRow),
+                c.FieldCol - 1 < c.Left ? BorderAttr : TextAttr);
       EXPECT_EQ(AttrAt(c.FieldCol + c.MaxLen, c.FieldRow), TextAttr);
       for (int row = 10; row <= c.Bottom; ++row) {
         if (row != c.PromptRow && row != c.FieldRow) {
@@ -140,7 +141,8 @@ TEST_F(LineInputTest, KeysEditTheFieldAndDecideTheResult) {
     Queue(host, c.Keys);
     EXPECT_EQ(GetString("", "List Program Name ", "edlin.com", 12), c.Result) << c.Name;
     std::vector<std::string> sounds;
-    for (int i = 0; i < c.Beeps; ++i) sounds.insert(sounds.end(), BeepSounds.begin(), BeepSounds.end());
+    for (int i = 0; i < c.Beeps; ++i)
+      sounds.insert(sounds.end(), BeepSounds.begin(), BeepSounds.end());
     EXPECT_EQ(host.Sounds, sounds) << c.Name;
     EXPECT_EQ(host.Starved, 0) << c.Name;
   }
@@ -195,7 +197,8 @@ TEST_F(LineInputTest, MouseButtonsAnswerOnRelease) {
       for (size_t i = 1; i < c.Masks.size(); ++i) host.MouseAt(30, 11, c.Masks[i]);
       host.Text("x\r");
     });
-    EXPECT_EQ(GetString("", "List Program Name ", "edlin.com", 12), c.Result) << c.Masks.size() << c.Masks[0];
+    EXPECT_EQ(GetString("", "List Program Name ", "edlin.com", 12), c.Result)
+        << c.Masks.size() << c.Masks[0];
     EXPECT_TRUE(stillOpen);
     EXPECT_EQ(Snapshot(), before);
     EXPECT_EQ(host.Starved, 0);
@@ -228,5 +231,6 @@ TEST_F(LineInputTest, FieldWiderThan74EndsTheProgramWithItsMessage) {
         };
         GetString("", "x", "", 75);
       },
-      testing::ExitedWithCode(0), "\\[String too long for GetString\\|1E\\]\nString too long for GetString");
+      testing::ExitedWithCode(0),
+      "\\[String too long for GetString\\|1E\\]\nString too long for GetString");
 }

@@ -1,3 +1,5 @@
+#include "app/main_sequence.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -12,7 +14,6 @@
 #include "menu/bar_menu.h"
 #include "qel_fixture.h"
 #include "settings/config_record.h"
-#include "app/main_sequence.h"
 #include "temp_files.h"
 #include "windows/windows.h"
 
@@ -63,7 +64,9 @@ bool ScreenShows(const std::string& text) {
   return false;
 }
 
-bool SameColors(const WindowColors& a, const WindowColors& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool SameColors(const WindowColors& a, const WindowColors& b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
 
 // Keeps a variable as the test found it.
 struct SavedVariable {
@@ -160,7 +163,8 @@ TEST_F(MainSequenceTest, OptionsDecideClearingAndMonochromeMenus) {
     AfterUnitsStarted = MarkThePage;
     EXPECT_EQ(RunMainSequence(&host, c.Words), 0);
     EXPECT_EQ(PageIsCleared(), c.Cleared);
-    EXPECT_EQ(PageIsMarked(), !c.Cleared) << "the menus and the question put back what they covered";
+    EXPECT_EQ(PageIsMarked(), !c.Cleared)
+        << "the menus and the question put back what they covered";
     EXPECT_EQ(MonoMode, c.Mono);
     if (c.Mono) {
       EXPECT_TRUE(SameColors(MenuColorSet, MonoMenuColors));
@@ -209,7 +213,8 @@ TEST_F(MainSequenceTest, ThePointerGetsItsTextLookOnlyOnAColourScreenAndEndsHidd
     const int col = x / 8 + 1, row = y / 8 + 1;
     const size_t cell = static_cast<size_t>(((row - 1) * ScreenCols + col - 1) * 2);
     PresentScreen();
-    EXPECT_EQ(host.LastFrame.Cells[cell + 1], ScreenCells[cell + 1]) << "the pointer is hidden at the end";
+    EXPECT_EQ(host.LastFrame.Cells[cell + 1], ScreenCells[cell + 1])
+        << "the pointer is hidden at the end";
 
     MouseShow();
     PresentScreen();
@@ -262,7 +267,8 @@ struct AnswerCase {
   bool Written;
 };
 
-const AnswerCase AnswerCases[] = {{'y', true}, {'Y', true}, {'n', false}, {'N', false}, {27, false}};
+const AnswerCase AnswerCases[] = {
+    {'y', true}, {'Y', true}, {'n', false}, {'N', false}, {27, false}};
 
 TEST_F(MainSequenceTest, YesWritesTheFileAndShowsTheNoticeAnythingElseWritesNothing) {
   for (const AnswerCase& c : AnswerCases) {

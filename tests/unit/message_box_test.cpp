@@ -35,7 +35,11 @@ TEST_F(MessageBoxTest, LinesAndPromptStandWhereTheWidthAndLineCountPutThem) {
   };
   const std::string sixty(60, 'x');
   const Case cases[] = {
-      {{"Changes will not take affect until the", "  next time you run Qelvorn.", "", ""}, 18, 59, 13, 19},
+      {{"Changes will not take affect until the", "  next time you run Qelvorn.", "", ""},
+       18,
+       59,
+       13,
+       19},
       {{sixty, "", "", ""}, 8, 69, 12, 19},
       {{"one", "two", "three", "four"}, 18, 59, 15, 19},
       {{"short", "", "", ""}, 18, 59, 12, 19},
@@ -96,7 +100,8 @@ TEST_F(MessageBoxTest, SignalsWithTwoFallingTonesWhateverTheBeepSwitchesSay) {
   BeepQuiet = true;
   host.Key(' ');
   MessageBox("Hello", "", "", "");
-  const std::vector<std::string> expected = {"tone 1000", "pause 80", "off", "tone 800", "pause 80", "off"};
+  const std::vector<std::string> expected = {"tone 1000", "pause 80", "off",
+                                             "tone 800",  "pause 80", "off"};
   EXPECT_EQ(host.Sounds, expected);
 }
 

@@ -1,7 +1,8 @@
+#include "console/mouse.h"
+
 #include <gtest/gtest.h>
 
 #include "console/console.h"
-#include "console/mouse.h"
 #include "qel_fixture.h"
 
 class MouseTest : public QelTest {

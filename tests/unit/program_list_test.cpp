@@ -1,3 +1,5 @@
+#include "screens/program_list.h"
+
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -8,7 +10,6 @@
 #include "console/console.h"
 #include "menu_probe.h"
 #include "qel_fixture.h"
-#include "screens/program_list.h"
 #include "settings/config_record.h"
 
 namespace {
@@ -33,7 +34,8 @@ void SetSlot(int slot, const std::string& path, SlotFlags f) {
   Config.SwapFlags[slot - 1] = f.Swap;
 }
 SlotFlags FlagsOf(int slot) {
-  return {Config.ChangeDirFlags[slot - 1], Config.CommandLineFlags[slot - 1], Config.SwapFlags[slot - 1]};
+  return {Config.ChangeDirFlags[slot - 1], Config.CommandLineFlags[slot - 1],
+          Config.SwapFlags[slot - 1]};
 }
 
 const std::string Path46 = "C:\\A_VERY\\LONG\\DIRECTORY\\NAME\\THAT_FILLS\\X.EXE";
@@ -142,12 +144,27 @@ TEST_F(ProgramListTest, EditingASlotAsksForThePathAndThreeOptions) {
       {"emptied path and Enter", 3, "NONE", {1, 0, 1}, "\b\b\b\b\r", "", "NONE", {1, 0, 1}},
       {"Esc after typing", 2, "NONE", {0, 0, 0}, "abc\x1b", "", "NONE", {0, 0, 0}},
       {"Enter unchanged, all no", 4, "C:\\X.EXE", {1, 1, 1}, "\r", "nnn", "C:\\X.EXE", {0, 0, 0}},
-      {"new path, all yes", 1, "NONE", {0, 0, 0}, "C:\\UTIL\\PKZIP.EXE\r", "yYy", "C:\\UTIL\\PKZIP.EXE", {1, 1, 1}},
+      {"new path, all yes",
+       1,
+       "NONE",
+       {0, 0, 0},
+       "C:\\UTIL\\PKZIP.EXE\r",
+       "yYy",
+       "C:\\UTIL\\PKZIP.EXE",
+       {1, 1, 1}},
       {"Esc at the first question", 5, "NONE", {1, 0, 0}, "\r", "\x1byy", "NONE", {0, 1, 1}},
       {"slot 10 by its 0", 10, "NONE", {0, 0, 0}, "c:\\Q\r", "nyn", "c:\\Q", {0, 1, 0}},
       {"46-character path kept whole", 6, Path46, {0, 0, 0}, "\r", "ynn", Path46, {1, 0, 0}},
       {"47-character path kept whole", 7, Path47, {0, 0, 0}, "\r", "nny", Path47, {0, 0, 1}},
-      {"a new path stops at 45", 8, "NONE", {0, 0, 0}, Path46 + "\r", "nnn", Path46.substr(0, 45), {0, 0, 0}, 1},
+      {"a new path stops at 45",
+       8,
+       "NONE",
+       {0, 0, 0},
+       Path46 + "\r",
+       "nnn",
+       Path46.substr(0, 45),
+       {0, 0, 0},
+       1},
   };
   const char labels[] = "1234567890";
   for (const EditCase& c : cases) {
@@ -187,7 +204,8 @@ TEST_F(ProgramListTest, EditingASlotAsksForThePathAndThreeOptions) {
     EXPECT_EQ(after.Swap, c.FlagsAfter.Swap);
     // Nothing else in the record moves.
     const auto* old = reinterpret_cast<const uint8_t*>(&before);
-    const size_t pathAt = offsetof(ConfigRecord, ProgramPaths) + (c.Slot - 1) * (1 + ProgramPathCapacity);
+    const size_t pathAt =
+        offsetof(ConfigRecord, ProgramPaths) + (c.Slot - 1) * (1 + ProgramPathCapacity);
     for (size_t i = 0; i < sizeof(ConfigRecord); ++i) {
       const bool slotByte = (i >= pathAt && i <= pathAt + ProgramPathCapacity) ||
                             i == offsetof(ConfigRecord, ChangeDirFlags) + c.Slot - 1 ||

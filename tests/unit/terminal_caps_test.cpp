@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "console/terminal/terminal_caps.h"
+
+#include <gtest/gtest.h>
 
 TEST(TerminalCapsTest, WhatATerminalCountsAs) {
   struct Case {

@@ -1,6 +1,9 @@
 // The terminal host on a pseudo-terminal decoded by libvterm: this test
 // binary starts itself again as the child, which runs the host alone (no
 // program screens) and writes every event it receives into the page.
+#include "console/terminal/terminal_host.h"
+
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -10,10 +13,8 @@
 #include <vterm.h>
 
 #include <cstdlib>
-#include <fcntl.h>
 #include <string>
 
-#include "console/terminal/terminal_host.h"
 #include "event_words.h"
 #include "pty_terminal.h"
 
@@ -154,17 +155,15 @@ TEST_F(TerminalHostTest, KeysAndMouseArriveAsEvents) {
   pty::Press(term, pty::Key::Up);
   pty::Press(term, pty::Key::F1);
   pty::Press(term, pty::Key::Backspace);
-  pty::Send(term, "\xc3\xa9");      // é
-  pty::Send(term, "\x1b[1;5A");     // Ctrl-Up: not a key here
+  pty::Send(term, "\xc3\xa9");   // é
+  pty::Send(term, "\x1b[1;5A");  // Ctrl-Up: not a key here
   pty::MousePress(term, 3, 4);
   pty::MouseRelease(term, 3, 4);
   pty::Send(term, "\x1b[<64;3;4M");  // wheel up
   pty::Send(term, "b");
-  EXPECT_TRUE(EventsAre("c97 s72 s59 c8 c130 m3,4,1 m3,4,0 s72 c98"))
-      << pty::RowText(term, 2);
+  EXPECT_TRUE(EventsAre("c97 s72 s59 c8 c130 m3,4,1 m3,4,0 s72 c98")) << pty::RowText(term, 2);
   pty::Press(term, pty::Key::Esc);
-  EXPECT_TRUE(EventsAre("c97 s72 s59 c8 c130 m3,4,1 m3,4,0 s72 c98 c27"))
-      << pty::RowText(term, 2);
+  EXPECT_TRUE(EventsAre("c97 s72 s59 c8 c130 m3,4,1 m3,4,0 s72 c98 c27")) << pty::RowText(term, 2);
   pty::Send(term, "\x03");
   ExpectEndedWithBreak();
 }

@@ -1,10 +1,11 @@
+#include "console/terminal/terminal_input.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
 #include <string>
 #include <vector>
 
-#include "console/terminal/terminal_input.h"
 #include "event_words.h"
 
 namespace {
@@ -57,17 +58,28 @@ TEST(TerminalInputTest, PlainBytes) {
 
 TEST(TerminalInputTest, KeysWithoutACharacterGiveScanCodes) {
   RunCases({
-      {"up", "\x1b[A", {"s72"}},          {"down ss3", "\x1bOB", {"s80"}},
-      {"left", "\x1b[D", {"s75"}},        {"right", "\x1bOC", {"s77"}},
-      {"home", "\x1b[H", {"s71"}},        {"home vt", "\x1b[1~", {"s71"}},
-      {"end", "\x1bOF", {"s79"}},         {"end vt", "\x1b[4~", {"s79"}},
-      {"pgup", "\x1b[5~", {"s73"}},       {"pgdn", "\x1b[6~", {"s81"}},
-      {"insert", "\x1b[2~", {"s82"}},     {"delete", "\x1b[3~", {"s83"}},
-      {"f1", "\x1bOP", {"s59"}},          {"f4", "\x1bOS", {"s62"}},
-      {"f5", "\x1b[15~", {"s63"}},        {"f10", "\x1b[21~", {"s68"}},
-      {"f11", "\x1b[23~", {"s133"}},      {"f12", "\x1b[24~", {"s134"}},
-      {"linux f1", "\x1b[[A", {"s59"}},   {"linux f5", "\x1b[[E", {"s63"}},
-      {"shift-tab", "\x1b[Z", {"s15"}},   {"keypad enter", "\x1bOM", {"c13"}},
+      {"up", "\x1b[A", {"s72"}},
+      {"down ss3", "\x1bOB", {"s80"}},
+      {"left", "\x1b[D", {"s75"}},
+      {"right", "\x1bOC", {"s77"}},
+      {"home", "\x1b[H", {"s71"}},
+      {"home vt", "\x1b[1~", {"s71"}},
+      {"end", "\x1bOF", {"s79"}},
+      {"end vt", "\x1b[4~", {"s79"}},
+      {"pgup", "\x1b[5~", {"s73"}},
+      {"pgdn", "\x1b[6~", {"s81"}},
+      {"insert", "\x1b[2~", {"s82"}},
+      {"delete", "\x1b[3~", {"s83"}},
+      {"f1", "\x1bOP", {"s59"}},
+      {"f4", "\x1bOS", {"s62"}},
+      {"f5", "\x1b[15~", {"s63"}},
+      {"f10", "\x1b[21~", {"s68"}},
+      {"f11", "\x1b[23~", {"s133"}},
+      {"f12", "\x1b[24~", {"s134"}},
+      {"linux f1", "\x1b[[A", {"s59"}},
+      {"linux f5", "\x1b[[E", {"s63"}},
+      {"shift-tab", "\x1b[Z", {"s15"}},
+      {"keypad enter", "\x1bOM", {"c13"}},
       {"several", "a\x1b[Bb\x1bOA", {"c97", "s80", "c98", "s72"}},
   });
 }
@@ -93,10 +105,19 @@ TEST(TerminalInputTest, CharactersBeyondAsciiBecomePcCodesOrNothing) {
       {"box line", "─", {"c196"}},
       {"no pc code", "日€", {}},
       {"control glyph is no key", "☺♪", {}},
-      {"stray continuation byte", "\x80\xbf" "a", {"c97"}},
-      {"broken sequence", "\xc3" "a", {"c97"}},
+      {"stray continuation byte",
+       "\x80\xbf"
+       "a",
+       {"c97"}},
+      {"broken sequence",
+       "\xc3"
+       "a",
+       {"c97"}},
       {"cut off at the end", "a\xe2\x94", {"c97"}},
-      {"four bytes", "\xf0\x9f\x98\x80" "b", {"c98"}},
+      {"four bytes",
+       "\xf0\x9f\x98\x80"
+       "b",
+       {"c98"}},
   });
 }
 

@@ -1,3 +1,5 @@
+#include "console/terminal/terminal_render.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -5,7 +7,6 @@
 #include <string>
 
 #include "console/terminal/cp437.h"
-#include "console/terminal/terminal_render.h"
 
 namespace {
 

@@ -67,8 +67,10 @@ TEST_F(WindowsTest, FrameCornersLinesAndInnerAreaInTheirColours) {
   DrawWindow(win);
 
   // An empty title: corner, Right - Left + 1 line characters, corner.
-  EXPECT_EQ(TextAt(9, 4, 13), std::string(1, TopLeft) + std::string(11, Horizontal) + char(TopRight));
-  EXPECT_EQ(TextAt(9, 9, 13), std::string(1, BottomLeft) + std::string(11, Horizontal) + char(BottomRight));
+  EXPECT_EQ(TextAt(9, 4, 13),
+            std::string(1, TopLeft) + std::string(11, Horizontal) + char(TopRight));
+  EXPECT_EQ(TextAt(9, 9, 13),
+            std::string(1, BottomLeft) + std::string(11, Horizontal) + char(BottomRight));
   EXPECT_TRUE(AttrRun(9, 4, 13, BorderAttr));
   EXPECT_TRUE(AttrRun(9, 9, 13, BorderAttr));
   for (int row = 5; row <= 8; ++row) {
@@ -159,8 +161,8 @@ TEST_F(WindowsTest, SaveBlockHoldsTheRectangleRowByRow) {
   ASSERT_NE(win.SaveBuffer, nullptr);
   const int rowBytes = (8 - 5 + 3) * 2;
   for (int r = 0; r < 4; ++r)
-    EXPECT_EQ(std::memcmp(win.SaveBuffer + r * rowBytes, &ScreenCells[((2 + r - 1) * ScreenCols + 3) * 2],
-                          rowBytes),
+    EXPECT_EQ(std::memcmp(win.SaveBuffer + r * rowBytes,
+                          &ScreenCells[((2 + r - 1) * ScreenCols + 3) * 2], rowBytes),
               0)
         << "row " << r;
   RestoreWindowArea(win);
@@ -232,7 +234,8 @@ TEST_F(WindowsTest, InitWindowUnitDecidesModeMouseAndDialogColours) {
     bool Mono;
     uint16_t Segment;
   };
-  for (Case c : {Case{false, 3, false, 0xB800}, Case{true, 7, true, 0xB000}, Case{true, 3, false, 0xB800}}) {
+  for (Case c :
+       {Case{false, 3, false, 0xB800}, Case{true, 7, true, 0xB000}, Case{true, 3, false, 0xB800}}) {
     Start({.Mouse = c.Mouse, .Mode = c.Mode});
     EXPECT_EQ(MouseAvailable, c.Mouse);
     EXPECT_EQ(MonoMode, c.Mono);

@@ -65,7 +65,8 @@ TEST_F(YesNoTest, SignalsWithTwoRisingTonesWhateverTheBeepSwitchesSay) {
   BeepQuiet = true;
   host.Key('y');
   YesNo(0, "", ExitQuestion);
-  const std::vector<std::string> expected = {"tone 800", "pause 50", "off", "tone 1000", "pause 50", "off"};
+  const std::vector<std::string> expected = {"tone 800",  "pause 50", "off",
+                                             "tone 1000", "pause 50", "off"};
   EXPECT_EQ(host.Sounds, expected);
 }
 
@@ -162,9 +163,10 @@ TEST_F(YesNoTest, PointerLightsTheButtonUnderIt) {
     bool YesLit, NoLit;
   };
   const Case cases[] = {
-      {24, 11, true, false},  {30, 13, true, false},  {27, 12, true, false},  {50, 11, false, true},
-      {55, 13, false, true},  {52, 12, false, true},  {23, 12, false, false}, {31, 12, false, false},
-      {40, 12, false, false}, {49, 12, false, false}, {56, 12, false, false}, {27, 10, false, false},
+      {24, 11, true, false},  {30, 13, true, false},  {27, 12, true, false},
+      {50, 11, false, true},  {55, 13, false, true},  {52, 12, false, true},
+      {23, 12, false, false}, {31, 12, false, false}, {40, 12, false, false},
+      {49, 12, false, false}, {56, 12, false, false}, {27, 10, false, false},
       {52, 14, false, false}, {1, 1, false, false},
   };
   Start({.Mouse = true});
@@ -247,7 +249,8 @@ TEST_F(YesNoTest, TheMouseOverridesAKeyReadInTheSamePass) {
     Start({.Mouse = true});
     host.Key(c.Key);
     host.Click(c.Col, 12, c.Buttons);
-    EXPECT_EQ(YesNo(0, "", ExitQuestion), c.Answer) << c.Key << " and " << c.Buttons << " at " << c.Col;
+    EXPECT_EQ(YesNo(0, "", ExitQuestion), c.Answer)
+        << c.Key << " and " << c.Buttons << " at " << c.Col;
     EXPECT_EQ(host.Starved, 0);
   }
 }

@@ -8,9 +8,9 @@ bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefi
 
 // Terminal families that speak xterm's mouse protocol even where their
 // terminfo entry does not say so.
-const char* const MouseTerminals[] = {"xterm", "tmux",   "screen", "rxvt",  "alacritty",
-                                      "kitty", "foot",   "wezterm", "st-",  "vte",
-                                      "gnome", "konsole", "putty",  "mintty", "iterm"};
+const char* const MouseTerminals[] = {"xterm", "tmux",    "screen",  "rxvt",   "alacritty",
+                                      "kitty", "foot",    "wezterm", "st-",    "vte",
+                                      "gnome", "konsole", "putty",   "mintty", "iterm"};
 
 }  // namespace
 

@@ -85,8 +85,8 @@ class TerminalHost final : public ConsoleHost {
   bool active_ = false;
   bool gone_ = false;  // the terminal hung up
   bool goneReported_ = false;
-  termios found_{};    // the modes as found, put back at the end
-  termios raw_{};      // the modes while the program runs
+  termios found_{};  // the modes as found, put back at the end
+  termios raw_{};    // the modes while the program runs
   TerminalTraits traits_;
   RenderProfile profile_;
   RenderState render_;

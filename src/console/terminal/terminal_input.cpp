@@ -18,21 +18,21 @@ struct FixedKey {
 // cursor and SS3 forms, the VT220 "~" keys, the Linux console's F1-F5 and
 // the application keypad.
 const FixedKey CommonKeys[] = {
-    {"\x1b[A", 0, 72},   {"\x1b[B", 0, 80},   {"\x1b[C", 0, 77},   {"\x1b[D", 0, 75},
-    {"\x1b[H", 0, 71},   {"\x1b[F", 0, 79},   {"\x1bOA", 0, 72},   {"\x1bOB", 0, 80},
-    {"\x1bOC", 0, 77},   {"\x1bOD", 0, 75},   {"\x1bOH", 0, 71},   {"\x1bOF", 0, 79},
-    {"\x1b[1~", 0, 71},  {"\x1b[2~", 0, 82},  {"\x1b[3~", 0, 83},  {"\x1b[4~", 0, 79},
-    {"\x1b[5~", 0, 73},  {"\x1b[6~", 0, 81},  {"\x1b[7~", 0, 71},  {"\x1b[8~", 0, 79},
-    {"\x1bOP", 0, 59},   {"\x1bOQ", 0, 60},   {"\x1bOR", 0, 61},   {"\x1bOS", 0, 62},
-    {"\x1b[11~", 0, 59}, {"\x1b[12~", 0, 60}, {"\x1b[13~", 0, 61}, {"\x1b[14~", 0, 62},
-    {"\x1b[15~", 0, 63}, {"\x1b[17~", 0, 64}, {"\x1b[18~", 0, 65}, {"\x1b[19~", 0, 66},
+    {"\x1b[A", 0, 72},   {"\x1b[B", 0, 80},   {"\x1b[C", 0, 77},    {"\x1b[D", 0, 75},
+    {"\x1b[H", 0, 71},   {"\x1b[F", 0, 79},   {"\x1bOA", 0, 72},    {"\x1bOB", 0, 80},
+    {"\x1bOC", 0, 77},   {"\x1bOD", 0, 75},   {"\x1bOH", 0, 71},    {"\x1bOF", 0, 79},
+    {"\x1b[1~", 0, 71},  {"\x1b[2~", 0, 82},  {"\x1b[3~", 0, 83},   {"\x1b[4~", 0, 79},
+    {"\x1b[5~", 0, 73},  {"\x1b[6~", 0, 81},  {"\x1b[7~", 0, 71},   {"\x1b[8~", 0, 79},
+    {"\x1bOP", 0, 59},   {"\x1bOQ", 0, 60},   {"\x1bOR", 0, 61},    {"\x1bOS", 0, 62},
+    {"\x1b[11~", 0, 59}, {"\x1b[12~", 0, 60}, {"\x1b[13~", 0, 61},  {"\x1b[14~", 0, 62},
+    {"\x1b[15~", 0, 63}, {"\x1b[17~", 0, 64}, {"\x1b[18~", 0, 65},  {"\x1b[19~", 0, 66},
     {"\x1b[20~", 0, 67}, {"\x1b[21~", 0, 68}, {"\x1b[23~", 0, 133}, {"\x1b[24~", 0, 134},
-    {"\x1b[[A", 0, 59},  {"\x1b[[B", 0, 60},  {"\x1b[[C", 0, 61},  {"\x1b[[D", 0, 62},
-    {"\x1b[[E", 0, 63},  {"\x1b[Z", 0, 15},   {"\x1bOM", 13, 0},   {"\x1bOj", '*', 0},
-    {"\x1bOk", '+', 0},  {"\x1bOl", ',', 0},  {"\x1bOm", '-', 0},  {"\x1bOn", '.', 0},
-    {"\x1bOo", '/', 0},  {"\x1bOp", '0', 0},  {"\x1bOq", '1', 0},  {"\x1bOr", '2', 0},
-    {"\x1bOs", '3', 0},  {"\x1bOt", '4', 0},  {"\x1bOu", '5', 0},  {"\x1bOv", '6', 0},
-    {"\x1bOw", '7', 0},  {"\x1bOx", '8', 0},  {"\x1bOy", '9', 0},  {"\x1bOX", '=', 0},
+    {"\x1b[[A", 0, 59},  {"\x1b[[B", 0, 60},  {"\x1b[[C", 0, 61},   {"\x1b[[D", 0, 62},
+    {"\x1b[[E", 0, 63},  {"\x1b[Z", 0, 15},   {"\x1bOM", 13, 0},    {"\x1bOj", '*', 0},
+    {"\x1bOk", '+', 0},  {"\x1bOl", ',', 0},  {"\x1bOm", '-', 0},   {"\x1bOn", '.', 0},
+    {"\x1bOo", '/', 0},  {"\x1bOp", '0', 0},  {"\x1bOq", '1', 0},   {"\x1bOr", '2', 0},
+    {"\x1bOs", '3', 0},  {"\x1bOt", '4', 0},  {"\x1bOu", '5', 0},   {"\x1bOv", '6', 0},
+    {"\x1bOw", '7', 0},  {"\x1bOx", '8', 0},  {"\x1bOy", '9', 0},   {"\x1bOX", '=', 0},
 };
 
 // The terminfo capabilities of the keys the console knows.
@@ -196,9 +196,10 @@ bool DecodeEscape(InputDecoder& d, int64_t now, size_t& used, HostEvent& ev) {
 bool DecodeUtf8(InputDecoder& d, int64_t now, size_t& used, HostEvent& ev) {
   const std::string& p = d.Pending;
   auto lead = static_cast<unsigned char>(p[0]);
-  size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
-                  : lead >= 0xF0 && lead <= 0xF4                                   ? 4
-                                                                                   : 0;
+  size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                  : lead >= 0xE0 && lead <= 0xEF ? 3
+                  : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                 : 0;
   if (length == 0) {
     used = 1;
     return true;

@@ -9,9 +9,9 @@
 #include "console/console_host.h"
 
 struct RenderProfile {
-  bool Mono = false;          // attributes as on a monochrome display
-  bool BrightViaBold = false; // only 8 colours: bright foregrounds as bold
-  bool LinuxConsole = false;  // cursor shapes through ESC [ ? n c
+  bool Mono = false;           // attributes as on a monochrome display
+  bool BrightViaBold = false;  // only 8 colours: bright foregrounds as bold
+  bool LinuxConsole = false;   // cursor shapes through ESC [ ? n c
 };
 
 // How one attribute looks on the terminal.

@@ -20,7 +20,7 @@ char crashBytes[512];
 size_t crashLength = 0;
 termios crashModes{};
 
-constexpr int CrashSignals[] = {SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL,
+constexpr int CrashSignals[] = {SIGSEGV, SIGBUS,  SIGABRT, SIGFPE, SIGILL,
                                 SIGQUIT, SIGTRAP, SIGSYS,  SIGXCPU};
 struct sigaction previousCrashAction[sizeof CrashSignals / sizeof CrashSignals[0]];
 
@@ -75,7 +75,7 @@ void OnCrash(int sig) {
 }
 
 void Handle(int sig, void (*handler)(int), int flags) {
-  struct sigaction action{};
+  struct sigaction action {};
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
   action.sa_flags = flags;
@@ -97,7 +97,7 @@ bool InstallTerminalSignals() {
   // instead of killing the program in the middle of it.
   Handle(SIGXFSZ, SIG_IGN, 0);
   for (size_t i = 0; i < sizeof CrashSignals / sizeof CrashSignals[0]; ++i) {
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_handler = OnCrash;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_NODEFER;
