@@ -4,6 +4,7 @@
 
 #include "console/console.h"
 #include "console/mouse.h"
+#include "shared/key_codes.h"
 #include "windows/windows.h"
 
 WindowColors MenuColorSet{};
@@ -19,9 +20,6 @@ struct MenuColorColumn {
 // monochrome ones. Independent of the shell's menu colours in the settings.
 constexpr MenuColorColumn ColourScreenColumn = {{7, 0, 15, 0, 12, 0, 14, 5}, 14};
 constexpr MenuColorColumn MonoScreenColumn = {{7, 0, 15, 0, 15, 0, 0, 7}, 15};
-
-constexpr uint8_t KeyEnter = 13, KeyEsc = 27;
-constexpr uint8_t ScanUp = 72, ScanDown = 80;
 
 // Everything one open menu works on. The bar's item is not kept here: it is
 // the console cursor's row in the item area, which every drawing step leaves

@@ -1,12 +1,11 @@
 #include "screens/color_editor_engine.h"
 
 #include "console/console.h"
+#include "shared/key_codes.h"
 #include "windows/message_box.h"
 #include "windows/windows.h"
 
 namespace {
-
-constexpr uint8_t EscapeKey = 27;
 
 std::string Compose(const NamedText& text, const std::string& name) {
   if (text.After == nullptr) return text.Before;
@@ -81,7 +80,7 @@ void RunColorEditor(const ColorEditorTable& table, uint8_t* group, const std::st
     uint8_t code = GetKey();
     const bool extended = code == 0;
     if (extended) code = GetKey();
-    const bool done = !extended && code == EscapeKey;
+    const bool done = !extended && code == KeyEsc;
     if (!done) ApplyKey(table, group, extended, code);
     RestoreWindowArea(win);
     if (done) return;

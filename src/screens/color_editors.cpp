@@ -3,11 +3,9 @@
 
 #include "screens/color_editor_engine.h"
 #include "settings/config_record.h"
+#include "shared/key_codes.h"
 
 namespace {
-
-constexpr uint8_t ScanHome = 71, ScanUp = 72, ScanPgUp = 73, ScanEnd = 79, ScanDown = 80,
-                  ScanPgDn = 81;
 
 constexpr ResetRule Exactly = ResetRule::Exactly;
 constexpr ResetRule AtOrAbove = ResetRule::AtOrAbove;

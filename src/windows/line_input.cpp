@@ -6,6 +6,7 @@
 #include "console/cursor_shape.h"
 #include "console/mouse.h"
 #include "console/program_end.h"
+#include "shared/key_codes.h"
 #include "windows/message_box.h"
 #include "windows/windows.h"
 
@@ -17,12 +18,13 @@ const std::string BlankField(WidestField, ' ');
 // Prompt and field side by side up to this total; beyond it, one above the other.
 constexpr int WidestOneLine = 73;
 
-constexpr uint8_t Backspace = 8, Enter = 13, Escape = 27;
 const std::string EraseOne = "\b \b";
 
 bool Printable(uint8_t c) { return c >= 32 && c <= 125; }
 
-bool EditingKey(uint8_t c) { return c == Backspace || c == Enter || c == Escape || Printable(c); }
+bool EditingKey(uint8_t c) {
+  return c == KeyBackspace || c == KeyEnter || c == KeyEsc || Printable(c);
+}
 
 [[noreturn]] void StringTooLong() {
   const std::string text = "String too long for GetString";
@@ -85,9 +87,9 @@ uint8_t ReadInputKey() {
     if (state.MouseButtons <= 0) continue;
     switch (MouseWaitRelease(state)) {
       case 1:
-        return Enter;
+        return KeyEnter;
       case 2:
-        return Escape;
+        return KeyEsc;
       default:
         break;  // middle or both: nothing
     }
@@ -108,8 +110,8 @@ std::string GetString(const std::string& title, const std::string& prompt,
     for (size_t i = 0; i < buffer.size(); ++i) WriteText(EraseOne);
     buffer.clear();
   }
-  while (c != Enter && c != Escape) {
-    if (c == Backspace) {
+  while (c != KeyEnter && c != KeyEsc) {
+    if (c == KeyBackspace) {
       if (!buffer.empty()) {
         buffer.pop_back();
         WriteText(EraseOne);
@@ -125,5 +127,5 @@ std::string GetString(const std::string& title, const std::string& prompt,
 
   SetCursor(CursorHidden);
   RestoreWindowArea(win);
-  return c == Enter ? buffer : std::string();
+  return c == KeyEnter ? buffer : std::string();
 }

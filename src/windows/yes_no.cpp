@@ -4,6 +4,7 @@
 
 #include "console/console.h"
 #include "console/mouse.h"
+#include "shared/key_codes.h"
 #include "windows/message_box.h"
 #include "windows/windows.h"
 
@@ -50,7 +51,7 @@ Verdict KeyVerdict(uint8_t key) {
       return Verdict::Yes;
     case 'N':
     case 'n':
-    case 27:
+    case KeyEsc:
       return Verdict::No;
     default:
       return Verdict::None;  // Enter included

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "console/console.h"
+#include "shared/key_codes.h"
 
 ScriptedHost::~ScriptedHost() { DetachConsoleHost(this); }
 
@@ -69,7 +70,7 @@ bool ScriptedHost::ReadEvent(HostEvent& event, bool wait) {
       std::fprintf(stderr, "scripted host: program keeps waiting after the script ended\n");
       std::abort();
     }
-    Key(27);
+    Key(KeyEsc);
   }
   event = events_.front();
   events_.pop_front();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "console/terminal/cp437.h"
+#include "shared/key_codes.h"
 
 namespace {
 
@@ -18,21 +19,26 @@ struct FixedKey {
 // cursor and SS3 forms, the VT220 "~" keys, the Linux console's F1-F5 and
 // the application keypad.
 const FixedKey CommonKeys[] = {
-    {"\x1b[A", 0, 72},   {"\x1b[B", 0, 80},   {"\x1b[C", 0, 77},    {"\x1b[D", 0, 75},
-    {"\x1b[H", 0, 71},   {"\x1b[F", 0, 79},   {"\x1bOA", 0, 72},    {"\x1bOB", 0, 80},
-    {"\x1bOC", 0, 77},   {"\x1bOD", 0, 75},   {"\x1bOH", 0, 71},    {"\x1bOF", 0, 79},
-    {"\x1b[1~", 0, 71},  {"\x1b[2~", 0, 82},  {"\x1b[3~", 0, 83},   {"\x1b[4~", 0, 79},
-    {"\x1b[5~", 0, 73},  {"\x1b[6~", 0, 81},  {"\x1b[7~", 0, 71},   {"\x1b[8~", 0, 79},
-    {"\x1bOP", 0, 59},   {"\x1bOQ", 0, 60},   {"\x1bOR", 0, 61},    {"\x1bOS", 0, 62},
-    {"\x1b[11~", 0, 59}, {"\x1b[12~", 0, 60}, {"\x1b[13~", 0, 61},  {"\x1b[14~", 0, 62},
-    {"\x1b[15~", 0, 63}, {"\x1b[17~", 0, 64}, {"\x1b[18~", 0, 65},  {"\x1b[19~", 0, 66},
-    {"\x1b[20~", 0, 67}, {"\x1b[21~", 0, 68}, {"\x1b[23~", 0, 133}, {"\x1b[24~", 0, 134},
-    {"\x1b[[A", 0, 59},  {"\x1b[[B", 0, 60},  {"\x1b[[C", 0, 61},   {"\x1b[[D", 0, 62},
-    {"\x1b[[E", 0, 63},  {"\x1b[Z", 0, 15},   {"\x1bOM", 13, 0},    {"\x1bOj", '*', 0},
-    {"\x1bOk", '+', 0},  {"\x1bOl", ',', 0},  {"\x1bOm", '-', 0},   {"\x1bOn", '.', 0},
-    {"\x1bOo", '/', 0},  {"\x1bOp", '0', 0},  {"\x1bOq", '1', 0},   {"\x1bOr", '2', 0},
-    {"\x1bOs", '3', 0},  {"\x1bOt", '4', 0},  {"\x1bOu", '5', 0},   {"\x1bOv", '6', 0},
-    {"\x1bOw", '7', 0},  {"\x1bOx", '8', 0},  {"\x1bOy", '9', 0},   {"\x1bOX", '=', 0},
+    {"\x1b[A", 0, ScanUp},    {"\x1b[B", 0, ScanDown},    {"\x1b[C", 0, ScanRight},
+    {"\x1b[D", 0, ScanLeft},  {"\x1b[H", 0, ScanHome},    {"\x1b[F", 0, ScanEnd},
+    {"\x1bOA", 0, ScanUp},    {"\x1bOB", 0, ScanDown},    {"\x1bOC", 0, ScanRight},
+    {"\x1bOD", 0, ScanLeft},  {"\x1bOH", 0, ScanHome},    {"\x1bOF", 0, ScanEnd},
+    {"\x1b[1~", 0, ScanHome}, {"\x1b[2~", 0, ScanInsert}, {"\x1b[3~", 0, ScanDelete},
+    {"\x1b[4~", 0, ScanEnd},  {"\x1b[5~", 0, ScanPgUp},   {"\x1b[6~", 0, ScanPgDn},
+    {"\x1b[7~", 0, ScanHome}, {"\x1b[8~", 0, ScanEnd},    {"\x1bOP", 0, ScanF1},
+    {"\x1bOQ", 0, ScanF2},    {"\x1bOR", 0, ScanF3},      {"\x1bOS", 0, ScanF4},
+    {"\x1b[11~", 0, ScanF1},  {"\x1b[12~", 0, ScanF2},    {"\x1b[13~", 0, ScanF3},
+    {"\x1b[14~", 0, ScanF4},  {"\x1b[15~", 0, ScanF5},    {"\x1b[17~", 0, ScanF6},
+    {"\x1b[18~", 0, ScanF7},  {"\x1b[19~", 0, ScanF8},    {"\x1b[20~", 0, ScanF9},
+    {"\x1b[21~", 0, ScanF10}, {"\x1b[23~", 0, ScanF11},   {"\x1b[24~", 0, ScanF12},
+    {"\x1b[[A", 0, ScanF1},   {"\x1b[[B", 0, ScanF2},     {"\x1b[[C", 0, ScanF3},
+    {"\x1b[[D", 0, ScanF4},   {"\x1b[[E", 0, ScanF5},     {"\x1b[Z", 0, ScanShiftTab},
+    {"\x1bOM", KeyEnter, 0},  {"\x1bOj", '*', 0},         {"\x1bOk", '+', 0},
+    {"\x1bOl", ',', 0},       {"\x1bOm", '-', 0},         {"\x1bOn", '.', 0},
+    {"\x1bOo", '/', 0},       {"\x1bOp", '0', 0},         {"\x1bOq", '1', 0},
+    {"\x1bOr", '2', 0},       {"\x1bOs", '3', 0},         {"\x1bOt", '4', 0},
+    {"\x1bOu", '5', 0},       {"\x1bOv", '6', 0},         {"\x1bOw", '7', 0},
+    {"\x1bOx", '8', 0},       {"\x1bOy", '9', 0},         {"\x1bOX", '=', 0},
 };
 
 // The terminfo capabilities of the keys the console knows.
@@ -42,12 +48,16 @@ struct TerminfoKey {
   uint8_t Scan;
 };
 const TerminfoKey TerminfoKeys[] = {
-    {"kcuu1", 0, 72}, {"kcud1", 0, 80}, {"kcub1", 0, 75}, {"kcuf1", 0, 77}, {"khome", 0, 71},
-    {"kend", 0, 79},  {"kpp", 0, 73},   {"knp", 0, 81},   {"kich1", 0, 82}, {"kdch1", 0, 83},
-    {"kf1", 0, 59},   {"kf2", 0, 60},   {"kf3", 0, 61},   {"kf4", 0, 62},   {"kf5", 0, 63},
-    {"kf6", 0, 64},   {"kf7", 0, 65},   {"kf8", 0, 66},   {"kf9", 0, 67},   {"kf10", 0, 68},
-    {"kf11", 0, 133}, {"kf12", 0, 134}, {"kcbt", 0, 15},  {"ka1", 0, 71},   {"ka3", 0, 73},
-    {"kc1", 0, 79},   {"kc3", 0, 81},   {"kent", 13, 0},  {"kbs", 8, 0},
+    {"kcuu1", 0, ScanUp},     {"kcud1", 0, ScanDown},    {"kcub1", 0, ScanLeft},
+    {"kcuf1", 0, ScanRight},  {"khome", 0, ScanHome},    {"kend", 0, ScanEnd},
+    {"kpp", 0, ScanPgUp},     {"knp", 0, ScanPgDn},      {"kich1", 0, ScanInsert},
+    {"kdch1", 0, ScanDelete}, {"kf1", 0, ScanF1},        {"kf2", 0, ScanF2},
+    {"kf3", 0, ScanF3},       {"kf4", 0, ScanF4},        {"kf5", 0, ScanF5},
+    {"kf6", 0, ScanF6},       {"kf7", 0, ScanF7},        {"kf8", 0, ScanF8},
+    {"kf9", 0, ScanF9},       {"kf10", 0, ScanF10},      {"kf11", 0, ScanF11},
+    {"kf12", 0, ScanF12},     {"kcbt", 0, ScanShiftTab}, {"ka1", 0, ScanHome},
+    {"ka3", 0, ScanPgUp},     {"kc1", 0, ScanEnd},       {"kc3", 0, ScanPgDn},
+    {"kent", KeyEnter, 0},    {"kbs", KeyBackspace, 0},
 };
 
 bool InRange(char c, int lo, int hi) {
@@ -68,8 +78,8 @@ bool TimedOut(const InputDecoder& d, int64_t now, int limit) { return now - d.La
 // modifiers and do not matter.
 void ApplyMouse(InputDecoder& d, int b, int col, int row, bool release, HostEvent& ev) {
   if (b & 64) {
-    if (!release && (b & 3) == 0) SetKey(ev, 0, 72);
-    if (!release && (b & 3) == 1) SetKey(ev, 0, 80);
+    if (!release && (b & 3) == 0) SetKey(ev, 0, ScanUp);
+    if (!release && (b & 3) == 1) SetKey(ev, 0, ScanDown);
     return;
   }
   if (b & 128) return;  // buttons 8 and up
@@ -156,13 +166,13 @@ bool DecodeEscape(InputDecoder& d, int64_t now, size_t& used, HostEvent& ev) {
   if (p.size() == 1) {
     if (!TimedOut(d, now, d.EscDelayMs)) return false;
     used = 1;
-    SetKey(ev, 27);
+    SetKey(ev, KeyEsc);
     return true;
   }
   if (p[1] == Esc) {
     // Esc twice, or an Alt prefix before a key's sequence (dropped).
     used = 1;
-    if (!(p.size() > 2 && (p[2] == '[' || p[2] == 'O'))) SetKey(ev, 27);
+    if (!(p.size() > 2 && (p[2] == '[' || p[2] == 'O'))) SetKey(ev, KeyEsc);
     return true;
   }
   bool timedOut = TimedOut(d, now, d.SequenceDelayMs);
@@ -231,7 +241,7 @@ bool DecodeOne(InputDecoder& d, int64_t now, size_t& used, HostEvent& ev) {
   if (b == 3)
     ev.Kind = HostEventKind::Break;  // Ctrl-C: the terminal is raw, so no SIGINT
   else if (b == 127 || b == 8)
-    SetKey(ev, 8);
+    SetKey(ev, KeyBackspace);
   else if (b != 0)
     SetKey(ev, b);
   return true;
