@@ -3,8 +3,8 @@
 #include <cstdlib>
 
 #include "app/save_config.h"
+#include "app/start_units.h"
 #include "console/console.h"
-#include "console/cursor_shape.h"
 #include "console/mouse.h"
 #include "menu/bar_menu.h"
 #include "screens/configure_menu.h"
@@ -69,13 +69,7 @@ std::vector<std::string> SplitCommandTail(const std::string& tail) {
 }
 
 int RunMainSequence(ConsoleHost* host, const std::vector<std::string>& params) {
-  // Each start reads what the one before it set: the window unit the video
-  // mode the console found, the menu unit the window unit's MonoMode.
-  InitMouseUnit();
-  InitConsole(host);
-  InitCursorUnit();
-  InitWindowUnit();
-  InitMenuUnit();
+  StartUnits(host);
   if (AfterUnitsStarted != nullptr) AfterUnitsStarted();
 
   ReadOptions(params);

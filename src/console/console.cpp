@@ -10,61 +10,89 @@ int StartupVideoMode = 3;
 
 namespace {
 
+// The machine the console runs on: connected before any unit starts, kept
+// across a restart of the units.
 ConsoleHost* host = nullptr;
-
-int winLeft = 1, winTop = 1, winRight = ScreenCols, winBottom = ScreenRows;
-int curCol = 1, curRow = 1;  // window-relative
-uint8_t attribute = 0x07;
-uint16_t cursorShape = 0x0607;
 
 struct KeyStroke {
   uint8_t Char;
   uint8_t Scan;
 };
-std::deque<KeyStroke> keys;
-int pendingScan = -1;  // second half of a key without a character
-std::deque<HostEvent> mouseEvents;
-bool breakPending = false;
 
-struct Pointer {
+// The mouse driver's pointer as painted over the page.
+struct PointerLook {
   bool Visible = false;
   int Col = 1, Row = 1;
   uint16_t ScreenMask = 0x77FF, CursorMask = 0x7700;
-} pointer;
+};
 
 // Idle detection: consecutive fruitless polls over an unchanged page.
 constexpr int FruitlessPollsBeforeSleep = 3;
-int fruitlessPolls = 0;
-uint64_t activity = 0;
-uint64_t activityAtLastPoll = ~0ull;
-uint8_t pageAtLastPoll[ScreenBytes];
+
+// Everything the console keeps between calls; its start is one assignment.
+struct ConsoleState {
+  int WinLeft = 1, WinTop = 1, WinRight = ScreenCols, WinBottom = ScreenRows;
+  int CurCol = 1, CurRow = 1;  // window-relative
+  uint8_t Attribute = 0x07;
+  uint16_t CursorShape = 0x0607;
+  std::deque<KeyStroke> Keys;
+  int PendingScan = -1;  // second half of a key without a character
+  std::deque<HostEvent> MouseEvents;
+  bool BreakPending = false;
+  bool HostGone = false;  // nothing more will come from the host
+  PointerLook Pointer;
+  int FruitlessPolls = 0;
+  uint64_t Activity = 0;
+  uint64_t ActivityAtLastPoll = ~0ull;
+  uint8_t PageAtLastPoll[ScreenBytes] = {};
+};
+ConsoleState console;
 
 constexpr size_t MouseQueueLimit = 64;
 
 void Dispatch(const HostEvent& ev) {
-  ++activity;
+  ++console.Activity;
   switch (ev.Kind) {
     case HostEventKind::Key:
-      keys.push_back({ev.Char, ev.Scan});
+      console.Keys.push_back({ev.Char, ev.Scan});
       break;
     case HostEventKind::Mouse:
       // Motion with unchanged buttons replaces motion not yet read, so a
       // loop that does not poll the mouse cannot pile up stale readings.
-      if (!mouseEvents.empty() && mouseEvents.back().Buttons == ev.Buttons)
-        mouseEvents.back() = ev;
-      else if (mouseEvents.size() < MouseQueueLimit)
-        mouseEvents.push_back(ev);
+      if (!console.MouseEvents.empty() && console.MouseEvents.back().Buttons == ev.Buttons)
+        console.MouseEvents.back() = ev;
+      else if (console.MouseEvents.size() < MouseQueueLimit)
+        console.MouseEvents.push_back(ev);
       break;
     case HostEventKind::Break:
-      breakPending = true;
+      console.BreakPending = true;
+      break;
+    case HostEventKind::Gone:
+      // Like Ctrl-Break: the next key read or write ends the program.
+      console.BreakPending = true;
+      console.HostGone = true;
       break;
     case HostEventKind::None:
       break;
   }
 }
 
+// Ctrl-Break: the next key read or write ends the program.
+void CheckBreak() {
+  if (!console.BreakPending) return;
+  console.BreakPending = false;
+  console.Keys.clear();
+  console.PendingScan = -1;
+  EndProgram(255, "^C\r\n");
+}
+
 void PumpInput(bool wait) {
   HostEvent ev;
+  // With the terminal gone nothing can end a wait: the program ends here.
+  if (wait && console.HostGone) {
+    console.BreakPending = true;
+    CheckBreak();
+  }
   if (wait) {
     PresentScreen();
     if (host->ReadEvent(ev, true)) Dispatch(ev);
@@ -73,36 +101,37 @@ void PumpInput(bool wait) {
 }
 
 void ForgetUnreadClicks() {
-  if (mouseEvents.empty()) return;
-  HostEvent latest = mouseEvents.back();
+  if (console.MouseEvents.empty()) return;
+  HostEvent latest = console.MouseEvents.back();
   latest.Buttons = 0;
-  mouseEvents.clear();
-  mouseEvents.push_back(latest);
+  console.MouseEvents.clear();
+  console.MouseEvents.push_back(latest);
 }
 
-// Ctrl-Break: the next key read or write ends the program.
-void CheckBreak() {
-  if (!breakPending) return;
-  breakPending = false;
-  keys.clear();
-  pendingScan = -1;
-  EndProgram(255, "^C\r\n");
+// The last step of every end of the program: the page as it stands, then
+// the terminal put back, then the last words below it.
+void HandBackTheTerminal(const std::string& afterText) {
+  if (host == nullptr) return;
+  PresentScreen();
+  host->Shutdown();
+  if (!afterText.empty()) host->WriteAfterShutdown(afterText);
 }
 
 void ScrollWindowUp() {
-  for (int r = winTop; r < winBottom; ++r)
-    std::memmove(&ScreenCells[((r - 1) * ScreenCols + winLeft - 1) * 2],
-                 &ScreenCells[(r * ScreenCols + winLeft - 1) * 2], (winRight - winLeft + 1) * 2);
-  for (int c = winLeft; c <= winRight; ++c) {
-    uint8_t* cell = &ScreenCells[((winBottom - 1) * ScreenCols + c - 1) * 2];
+  for (int r = console.WinTop; r < console.WinBottom; ++r)
+    std::memmove(&ScreenCells[((r - 1) * ScreenCols + console.WinLeft - 1) * 2],
+                 &ScreenCells[(r * ScreenCols + console.WinLeft - 1) * 2],
+                 (console.WinRight - console.WinLeft + 1) * 2);
+  for (int c = console.WinLeft; c <= console.WinRight; ++c) {
+    uint8_t* cell = &ScreenCells[((console.WinBottom - 1) * ScreenCols + c - 1) * 2];
     cell[0] = ' ';
-    cell[1] = attribute;
+    cell[1] = console.Attribute;
   }
 }
 
 void LineFeed() {
-  if (curRow < winBottom - winTop + 1)
-    ++curRow;
+  if (console.CurRow < console.WinBottom - console.WinTop + 1)
+    ++console.CurRow;
   else
     ScrollWindowUp();
 }
@@ -115,87 +144,82 @@ void PutChar(uint8_t ch) {
       ToneOff();
       return;
     case 8:
-      if (curCol > 1) --curCol;
+      if (console.CurCol > 1) --console.CurCol;
       return;
     case 10:
       LineFeed();
       return;
     case 13:
-      curCol = 1;
+      console.CurCol = 1;
       return;
     default:
       break;
   }
-  uint8_t* cell = &ScreenCells[((winTop + curRow - 2) * ScreenCols + winLeft + curCol - 2) * 2];
+  uint8_t* cell = &ScreenCells[((console.WinTop + console.CurRow - 2) * ScreenCols +
+                                console.WinLeft + console.CurCol - 2) *
+                               2];
   cell[0] = ch;
-  cell[1] = attribute;
-  if (++curCol > winRight - winLeft + 1) {
-    curCol = 1;
+  cell[1] = console.Attribute;
+  if (++console.CurCol > console.WinRight - console.WinLeft + 1) {
+    console.CurCol = 1;
     LineFeed();
   }
 }
 
 }  // namespace
 
-void InitConsole(ConsoleHost* h) {
-  host = h;
+void ConnectConsoleHost(ConsoleHost* h) { host = h; }
+
+ConsoleHost* ConnectedConsoleHost() { return host; }
+
+void InitConsole() {
+  console = ConsoleState{};
   StartupVideoMode = host->VideoMode();
-  winLeft = 1, winTop = 1, winRight = ScreenCols, winBottom = ScreenRows;
-  curCol = curRow = 1;
-  attribute = 0x07;
-  cursorShape = 0x0607;
-  keys.clear();
-  pendingScan = -1;
-  mouseEvents.clear();
-  breakPending = false;
-  pointer = Pointer{};
-  fruitlessPolls = 0;
   // A terminal's earlier contents cannot be read back: the page starts blank.
   for (int i = 0; i < ScreenBytes; i += 2) {
     ScreenCells[i] = ' ';
     ScreenCells[i + 1] = 0x07;
   }
-}
-
-ConsoleHost* ConsoleHostInUse() { return host; }
-
-void DetachConsoleHost(const ConsoleHost* h) {
-  if (host == h) host = nullptr;
+  SetFinalEndStep(HandBackTheTerminal);
 }
 
 void SetWindow(int x1, int y1, int x2, int y2) {
   if (!(1 <= x1 && x1 <= x2 && x2 <= ScreenCols && 1 <= y1 && y1 <= y2 && y2 <= ScreenRows)) return;
-  winLeft = x1, winTop = y1, winRight = x2, winBottom = y2;
-  curCol = curRow = 1;
+  console.WinLeft = x1, console.WinTop = y1, console.WinRight = x2, console.WinBottom = y2;
+  console.CurCol = console.CurRow = 1;
 }
 
 void ClearWindow() {
-  for (int r = winTop; r <= winBottom; ++r)
-    for (int c = winLeft; c <= winRight; ++c) {
+  for (int r = console.WinTop; r <= console.WinBottom; ++r)
+    for (int c = console.WinLeft; c <= console.WinRight; ++c) {
       uint8_t* cell = &ScreenCells[((r - 1) * ScreenCols + c - 1) * 2];
       cell[0] = ' ';
-      cell[1] = attribute;
+      cell[1] = console.Attribute;
     }
-  curCol = curRow = 1;
+  console.CurCol = console.CurRow = 1;
 }
 
 void MoveCursor(int col, int row) {
-  if (col < 1 || row < 1 || col > winRight - winLeft + 1 || row > winBottom - winTop + 1) return;
-  curCol = col;
-  curRow = row;
+  if (col < 1 || row < 1 || col > console.WinRight - console.WinLeft + 1 ||
+      row > console.WinBottom - console.WinTop + 1)
+    return;
+  console.CurCol = col;
+  console.CurRow = row;
 }
 
-int CursorCol() { return curCol; }
-int CursorRow() { return curRow; }
+int CursorCol() { return console.CurCol; }
+int CursorRow() { return console.CurRow; }
 
 void SetForeground(int c) {
   uint8_t blink = (c >= 16) ? 0x80 : 0;
-  attribute = static_cast<uint8_t>((attribute & 0x70) | (c & 0x0F) | blink);
+  console.Attribute = static_cast<uint8_t>((console.Attribute & 0x70) | (c & 0x0F) | blink);
 }
 
-void SetBackground(int c) { attribute = static_cast<uint8_t>((attribute & 0x8F) | ((c & 7) << 4)); }
+void SetBackground(int c) {
+  console.Attribute = static_cast<uint8_t>((console.Attribute & 0x8F) | ((c & 7) << 4));
+}
 
-uint8_t CurrentAttribute() { return attribute; }
+uint8_t CurrentAttribute() { return console.Attribute; }
 
 void WriteText(const std::string& s) {
   CheckBreak();
@@ -209,37 +233,37 @@ void WriteChar(uint8_t ch) {
 
 bool KeyWaiting() {
   CheckBreak();
-  if (pendingScan >= 0 || !keys.empty()) return true;
+  if (console.PendingScan >= 0 || !console.Keys.empty()) return true;
   PumpInput(false);
   CheckBreak();
-  if (!keys.empty()) return true;
+  if (!console.Keys.empty()) return true;
   NoteFruitlessPoll();
-  return !keys.empty();
+  return !console.Keys.empty();
 }
 
 uint8_t GetKey() {
   CheckBreak();
-  if (pendingScan >= 0) {
-    uint8_t scan = static_cast<uint8_t>(pendingScan);
-    pendingScan = -1;
+  if (console.PendingScan >= 0) {
+    uint8_t scan = static_cast<uint8_t>(console.PendingScan);
+    console.PendingScan = -1;
     return scan;
   }
   PumpInput(false);
   // A screen that watches the mouse asks KeyWaiting first and never waits
-  // here. One that waits here reads keys alone: clicks made meanwhile are not
+  // here. One that waits here reads console.Keys alone: clicks made meanwhile are not
   // kept for the next screen that does watch, only where the pointer now is.
   bool waited = false;
-  while (keys.empty()) {
+  while (console.Keys.empty()) {
     CheckBreak();
     PumpInput(true);
     waited = true;
   }
   CheckBreak();
-  KeyStroke k = keys.front();
-  keys.pop_front();
-  ++activity;
+  KeyStroke k = console.Keys.front();
+  console.Keys.pop_front();
+  ++console.Activity;
   if (waited) ForgetUnreadClicks();
-  if (k.Char == 0) pendingScan = k.Scan;
+  if (k.Char == 0) console.PendingScan = k.Scan;
   return k.Char;
 }
 
@@ -256,43 +280,43 @@ void Pause(int ms) {
 }
 
 int VideoBiosMode() { return host ? host->VideoMode() : 3; }
-uint16_t VideoBiosCursorShape() { return cursorShape; }
-void VideoBiosSetCursorShape(uint16_t shape) { cursorShape = shape; }
+uint16_t VideoBiosCursorShape() { return console.CursorShape; }
+void VideoBiosSetCursorShape(uint16_t shape) { console.CursorShape = shape; }
 
 void SetPointerOverlay(bool visible, int col, int row, uint16_t screenMask, uint16_t cursorMask) {
-  pointer.Visible = visible;
-  pointer.Col = col;
-  pointer.Row = row;
-  pointer.ScreenMask = screenMask;
-  pointer.CursorMask = cursorMask;
+  console.Pointer.Visible = visible;
+  console.Pointer.Col = col;
+  console.Pointer.Row = row;
+  console.Pointer.ScreenMask = screenMask;
+  console.Pointer.CursorMask = cursorMask;
 }
 
 bool TakeMouseEvent(HostEvent& event) {
   // A mouse reading counts like a key read here, so a signal that ends the
   // program cannot let a click act after it.
   CheckBreak();
-  if (mouseEvents.empty()) PumpInput(false);
+  if (console.MouseEvents.empty()) PumpInput(false);
   CheckBreak();
-  if (mouseEvents.empty()) return false;
-  event = mouseEvents.front();
-  mouseEvents.pop_front();
-  ++activity;
+  if (console.MouseEvents.empty()) return false;
+  event = console.MouseEvents.front();
+  console.MouseEvents.pop_front();
+  ++console.Activity;
   return true;
 }
 
-void NoteActivity() { ++activity; }
+void NoteActivity() { ++console.Activity; }
 
 void NoteFruitlessPoll() {
-  bool unchanged =
-      activity == activityAtLastPoll && std::memcmp(pageAtLastPoll, ScreenCells, ScreenBytes) == 0;
+  bool unchanged = console.Activity == console.ActivityAtLastPoll &&
+                   std::memcmp(console.PageAtLastPoll, ScreenCells, ScreenBytes) == 0;
   if (!unchanged) {
-    fruitlessPolls = 1;
-    activityAtLastPoll = activity;
-    std::memcpy(pageAtLastPoll, ScreenCells, ScreenBytes);
+    console.FruitlessPolls = 1;
+    console.ActivityAtLastPoll = console.Activity;
+    std::memcpy(console.PageAtLastPoll, ScreenCells, ScreenBytes);
     return;
   }
-  if (++fruitlessPolls < FruitlessPollsBeforeSleep) return;
-  fruitlessPolls = 0;
+  if (++console.FruitlessPolls < FruitlessPollsBeforeSleep) return;
+  console.FruitlessPolls = 0;
   PumpInput(true);
 }
 
@@ -300,16 +324,17 @@ void PresentScreen() {
   if (!host) return;
   ConsoleFrame frame;
   std::memcpy(frame.Cells, ScreenCells, ScreenBytes);
-  if (pointer.Visible && pointer.Col >= 1 && pointer.Col <= ScreenCols && pointer.Row >= 1 &&
-      pointer.Row <= ScreenRows) {
-    uint8_t* cell = &frame.Cells[((pointer.Row - 1) * ScreenCols + pointer.Col - 1) * 2];
+  if (console.Pointer.Visible && console.Pointer.Col >= 1 && console.Pointer.Col <= ScreenCols &&
+      console.Pointer.Row >= 1 && console.Pointer.Row <= ScreenRows) {
+    uint8_t* cell =
+        &frame.Cells[((console.Pointer.Row - 1) * ScreenCols + console.Pointer.Col - 1) * 2];
     uint16_t word = static_cast<uint16_t>(cell[0] | (cell[1] << 8));
-    word = static_cast<uint16_t>((word & pointer.ScreenMask) ^ pointer.CursorMask);
+    word = static_cast<uint16_t>((word & console.Pointer.ScreenMask) ^ console.Pointer.CursorMask);
     cell[0] = static_cast<uint8_t>(word & 0xFF);
     cell[1] = static_cast<uint8_t>(word >> 8);
   }
-  frame.CursorCol = winLeft + curCol - 1;
-  frame.CursorRow = winTop + curRow - 1;
-  frame.CursorShape = cursorShape;
+  frame.CursorCol = console.WinLeft + console.CurCol - 1;
+  frame.CursorRow = console.WinTop + console.CurRow - 1;
+  frame.CursorShape = console.CursorShape;
   host->Present(frame);
 }

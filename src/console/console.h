@@ -14,12 +14,14 @@ extern uint8_t ScreenCells[ScreenBytes];
 // The video mode found at start: 7 monochrome, 3 colour.
 extern int StartupVideoMode;
 
-// The console's start: takes the host, blanks the page in light grey on
-// black, makes the whole screen the window.
-void InitConsole(ConsoleHost* host);
-ConsoleHost* ConsoleHostInUse();
-// Forgets the host (it is going away); the console then has none.
-void DetachConsoleHost(const ConsoleHost* host);
+// The machine the console runs on: the host is connected once, before any
+// unit starts (the mouse driver asks it too), and stays across a restart.
+void ConnectConsoleHost(ConsoleHost* host);
+ConsoleHost* ConnectedConsoleHost();
+
+// The console's start: blanks the page in light grey on black, makes the
+// whole screen the window, learns the video mode from the host.
+void InitConsole();
 
 void SetWindow(int x1, int y1, int x2, int y2);
 void ClearWindow();

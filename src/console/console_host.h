@@ -18,7 +18,9 @@ struct ConsoleFrame {
   uint16_t CursorShape;        // start line << 8 | end line; bit 13 hides it
 };
 
-enum class HostEventKind { None, Key, Mouse, Break };
+// Break: Ctrl-C or a signal that asks the program to end. Gone: the terminal
+// has hung up or its input has ended; nothing more will come.
+enum class HostEventKind { None, Key, Mouse, Break, Gone };
 
 struct HostEvent {
   HostEventKind Kind = HostEventKind::None;
@@ -42,7 +44,8 @@ class ConsoleHost {
   // Shows the frame. Called before every wait for input and at Pause.
   virtual void Present(const ConsoleFrame& frame) = 0;
   // Next input event. With wait, blocks until there is one; without, returns
-  // false at once when none is ready.
+  // false at once when none is ready. Once the terminal is gone the host
+  // reports Gone once; a later wait gets Gone again instead of blocking.
   virtual bool ReadEvent(HostEvent& event, bool wait) = 0;
   // Speaker: hz > 0 starts a tone, 0 stops it.
   virtual void Tone(int hz) = 0;

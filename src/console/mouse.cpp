@@ -15,13 +15,12 @@ struct Driver {
   uint16_t ScreenMask = 0x77FF, CursorMask = 0x7700;
   bool TerminalKnown = false;
   int TerminalCol = 1, TerminalRow = 1;
+  // Reading the position for MouseGetPosition must not swallow a report
+  // that a later MouseStatus is to see.
+  bool PositionOnly = false;
 } driver;
 
 MouseRegisters call;  // the one call block all operations share
-
-// Reading the position for MouseGetPosition must not swallow a report that a
-// later MouseStatus is to see.
-bool positionOnly = false;
 
 constexpr int MaxX = ScreenCols * 8 - 1;
 constexpr int MaxY = ScreenRows * 8 - 1;
@@ -58,7 +57,7 @@ void ApplyReport(const HostEvent& ev) {
 
 void MouseDriverCall(MouseRegisters& regs) {
   if (regs.AX == 0) {
-    ConsoleHost* host = ConsoleHostInUse();
+    ConsoleHost* host = ConnectedConsoleHost();
     driver.Installed = host != nullptr && host->HasMouse();
     driver.TerminalKnown = false;
   }
@@ -85,8 +84,8 @@ void MouseDriverCall(MouseRegisters& regs) {
       break;
     case 3: {
       HostEvent ev;
-      bool got = !positionOnly && TakeMouseEvent(ev);
-      if (!got && !positionOnly) {
+      bool got = !driver.PositionOnly && TakeMouseEvent(ev);
+      if (!got && !driver.PositionOnly) {
         NoteFruitlessPoll();
         got = TakeMouseEvent(ev);
       }
@@ -150,9 +149,9 @@ uint16_t MouseWaitRelease(const MouseState& state) {
 void MouseGetPosition(uint16_t& x, uint16_t& y) {
   MouseHide();
   call.AX = 3;
-  positionOnly = true;
+  driver.PositionOnly = true;
   MouseDriverCall(call);
-  positionOnly = false;
+  driver.PositionOnly = false;
   x = call.CX;
   y = call.DX;
   MouseShow();

@@ -3,9 +3,19 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "console/console.h"
-
 ExitHandler ExitProc = nullptr;
+
+namespace {
+
+struct ProgramEndState {
+  bool Ending = false;  // a second end (from a handler) only exits
+  FinalEndStep Final = nullptr;
+};
+ProgramEndState programEnd;
+
+}  // namespace
+
+void SetFinalEndStep(FinalEndStep step) { programEnd.Final = step; }
 
 void RunExitHandlers() {
   while (ExitProc != nullptr) {
@@ -16,22 +26,17 @@ void RunExitHandlers() {
 }
 
 void EndProgram(int code, const std::string& afterText) {
-  static bool ending = false;
-  if (!ending) {
-    ending = true;
+  if (!programEnd.Ending) {
+    programEnd.Ending = true;
     RunExitHandlers();
-    if (ConsoleHost* host = ConsoleHostInUse()) {
-      PresentScreen();
-      host->Shutdown();
-      if (!afterText.empty()) host->WriteAfterShutdown(afterText);
-    }
+    if (programEnd.Final != nullptr) programEnd.Final(afterText);
   }
   std::fflush(nullptr);
   std::exit(code);
 }
 
-void RunError(int code, const char* location) {
+void RunError(int code, const char* location, const std::string& detail) {
   char line[64];
   std::snprintf(line, sizeof line, "Runtime error %03d at %s.\r\n", code, location);
-  EndProgram(code, line);
+  EndProgram(code, detail.empty() ? std::string(line) : line + detail + "\r\n");
 }

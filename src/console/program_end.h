@@ -1,5 +1,6 @@
 // The end of the program: a chain of end handlers that every way out runs,
-// then the host puts the terminal back, then the last words are printed.
+// then one last step (the console puts the terminal back and prints the last
+// words), then the exit.
 #pragma once
 
 #include <string>
@@ -11,13 +12,19 @@ using ExitHandler = void (*)();
 // chain goes on.
 extern ExitHandler ExitProc;
 
-// Runs the end handlers once, restores the terminal, prints afterText and
-// exits with code.
+// What runs after the handlers, with the text to show once the screen is
+// gone. The console sets it at its start.
+using FinalEndStep = void (*)(const std::string& afterText);
+void SetFinalEndStep(FinalEndStep step);
+
+// Runs the end handlers once, then the final step with afterText, and exits
+// with code.
 [[noreturn]] void EndProgram(int code, const std::string& afterText = "");
 
-// "Runtime error NNN at XXXX:XXXX." and exit status code.
-[[noreturn]] void RunError(int code, const char* location);
+// "Runtime error NNN at XXXX:XXXX." and exit status code; a detail, when
+// given, follows on a line of its own.
+[[noreturn]] void RunError(int code, const char* location, const std::string& detail = "");
 
-// Runs the chain of end handlers now (used by EndProgram and by the crash
-// path); safe to call more than once.
+// Runs the chain of end handlers now (used by EndProgram); safe to call more
+// than once.
 void RunExitHandlers();

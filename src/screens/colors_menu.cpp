@@ -14,23 +14,38 @@ namespace {
 struct ColorMenuItem {
   const char* Text;
   char HotKey;
-  WindowColors ConfigRecord::*Group;
-  const char* Name;
-  void (*Editor)();
+  WindowColors ConfigRecord::*Group = nullptr;
+  const char* Name = nullptr;
+  void (*Editor)() = nullptr;
 };
 
 constexpr ColorMenuItem Items[] = {
-    {"Directory Window", 'D', &ConfigRecord::DirectoryColors, "Directory", nullptr},
-    {"Other Drive Window", 'O', &ConfigRecord::OtherDriveColors, "Other Drive", nullptr},
-    {"Files Window", 'F', &ConfigRecord::FilesColors, "Files", nullptr},
-    {"Statistics Window", 'S', nullptr, nullptr, EditStatisticsColors},
-    {"Path Entry Window", 'P', &ConfigRecord::PathEntryColors, "Path Entry", nullptr},
-    {"Message Window", 'M', &ConfigRecord::MessageColors, "Message", nullptr},
-    {"YesNo Window", 'Y', &ConfigRecord::YesNoColors, "YesNo", nullptr},
-    {"Name Entry Windows", 'N', &ConfigRecord::NameEntryColors, "Name Entry", nullptr},
-    {"Help Window", 'H', nullptr, nullptr, EditHelpColors},
-    {"All Menus", 'A', nullptr, nullptr, EditMenuColors},
-    {"Exit Set Colors", 'E', nullptr, nullptr, nullptr},
+    {.Text = "Directory Window",
+     .HotKey = 'D',
+     .Group = &ConfigRecord::DirectoryColors,
+     .Name = "Directory"},
+    {.Text = "Other Drive Window",
+     .HotKey = 'O',
+     .Group = &ConfigRecord::OtherDriveColors,
+     .Name = "Other Drive"},
+    {.Text = "Files Window", .HotKey = 'F', .Group = &ConfigRecord::FilesColors, .Name = "Files"},
+    {.Text = "Statistics Window", .HotKey = 'S', .Editor = EditStatisticsColors},
+    {.Text = "Path Entry Window",
+     .HotKey = 'P',
+     .Group = &ConfigRecord::PathEntryColors,
+     .Name = "Path Entry"},
+    {.Text = "Message Window",
+     .HotKey = 'M',
+     .Group = &ConfigRecord::MessageColors,
+     .Name = "Message"},
+    {.Text = "YesNo Window", .HotKey = 'Y', .Group = &ConfigRecord::YesNoColors, .Name = "YesNo"},
+    {.Text = "Name Entry Windows",
+     .HotKey = 'N',
+     .Group = &ConfigRecord::NameEntryColors,
+     .Name = "Name Entry"},
+    {.Text = "Help Window", .HotKey = 'H', .Editor = EditHelpColors},
+    {.Text = "All Menus", .HotKey = 'A', .Editor = EditMenuColors},
+    {.Text = "Exit Set Colors", .HotKey = 'E'},
 };
 constexpr int ItemCount = static_cast<int>(std::size(Items));
 

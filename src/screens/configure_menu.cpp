@@ -25,45 +25,125 @@ using NameField = uint8_t (ConfigRecord::*)[1 + ProgramNameCapacity];
 struct ConfigItem {
   char HotKey;
   const char* Text;
-  uint8_t ConfigRecord::*Flag;
-  const char* OnWord;
-  const char* OffWord;
+  uint8_t ConfigRecord::*Flag = nullptr;
+  const char* OnWord = "";
+  const char* OffWord = "";
   ItemAction Action;
-  NameField Name;        // AskNameAndSwap only
-  const char* Prompt;    // AskNameAndSwap only
-  const char* Question;  // AskNameAndSwap only
+  NameField Name = nullptr;        // AskNameAndSwap only
+  const char* Prompt = nullptr;    // AskNameAndSwap only
+  const char* Question = nullptr;  // AskNameAndSwap only
 };
 
 // Item 4 is the archiver's swap flag and item 5 the execute one, although the
 // record keeps them the other way round. Item 11 shows its flag inverted.
 const ConfigItem Items[] = {
-    {'L', "List Program Name         Swap - ", &ConfigRecord::SwapOnList, "YES", "NO",
-     ItemAction::AskNameAndSwap, &ConfigRecord::ListProgram, "List Program Name ",
-     "Swap QEL to disk during file listing ?"},
-    {'E', "Edit Program Name         Swap - ", &ConfigRecord::SwapOnEdit, "YES", "NO",
-     ItemAction::AskNameAndSwap, &ConfigRecord::EditProgram, "Edit Program Name ",
-     "Swap QEL to disk during editing ?"},
-    {'W', "Word Processing           Swap - ", &ConfigRecord::SwapOnWordProc, "YES", "NO",
-     ItemAction::AskNameAndSwap, &ConfigRecord::WordProcessor, "Word Processor Name ",
-     "Swap QEL to disk during Word Processing ?"},
-    {'K', "PKPAK/PKZIP Execution     Swap - ", &ConfigRecord::SwapOnArchiver, "YES", "NO",
-     ItemAction::Flip, nullptr, nullptr, nullptr},
-    {'X', "X - Execute Program       Swap - ", &ConfigRecord::SwapOnExecute, "YES", "NO",
-     ItemAction::Flip, nullptr, nullptr, nullptr},
-    {'V', "V - View Archive          Swap - ", &ConfigRecord::SwapOnView, "YES", "NO",
-     ItemAction::Flip, nullptr, nullptr, nullptr},
-    {'S', "Set Colors", nullptr, "", "", ItemAction::OpenColors, nullptr, nullptr, nullptr},
-    {'P', "Program List", nullptr, "", "", ItemAction::OpenProgramList, nullptr, nullptr, nullptr},
-    {'A', "Archive Default : ", &ConfigRecord::ArchiverIsZip, "PKZIP", "PKPAK", ItemAction::Flip,
-     nullptr, nullptr, nullptr},
-    {'Z', "ZIP ", &ConfigRecord::ZipFast, "Fast Compression ON", "Max Compression ON",
-     ItemAction::Flip, nullptr, nullptr, nullptr},
-    {'C', "ConFirm Exit from QEL          - ", &ConfigRecord::ExitNoConfirm, "NO", "YES",
-     ItemAction::Flip, nullptr, nullptr, nullptr},
-    {'O', "Sound Is ", &ConfigRecord::SoundOn, "On", "Off", ItemAction::Flip, nullptr, nullptr,
-     nullptr},
-    {'D', "Duplicate File Check Is ", &ConfigRecord::DuplicateCheck, "ON", "OFF", ItemAction::Flip,
-     nullptr, nullptr, nullptr},
+    {
+        .HotKey = 'L',
+        .Text = "List Program Name         Swap - ",
+        .Flag = &ConfigRecord::SwapOnList,
+        .OnWord = "YES",
+        .OffWord = "NO",
+        .Action = ItemAction::AskNameAndSwap,
+        .Name = &ConfigRecord::ListProgram,
+        .Prompt = "List Program Name ",
+        .Question = "Swap QEL to disk during file listing ?",
+    },
+    {
+        .HotKey = 'E',
+        .Text = "Edit Program Name         Swap - ",
+        .Flag = &ConfigRecord::SwapOnEdit,
+        .OnWord = "YES",
+        .OffWord = "NO",
+        .Action = ItemAction::AskNameAndSwap,
+        .Name = &ConfigRecord::EditProgram,
+        .Prompt = "Edit Program Name ",
+        .Question = "Swap QEL to disk during editing ?",
+    },
+    {
+        .HotKey = 'W',
+        .Text = "Word Processing           Swap - ",
+        .Flag = &ConfigRecord::SwapOnWordProc,
+        .OnWord = "YES",
+        .OffWord = "NO",
+        .Action = ItemAction::AskNameAndSwap,
+        .Name = &ConfigRecord::WordProcessor,
+        .Prompt = "Word Processor Name ",
+        .Question = "Swap QEL to disk during Word Processing ?",
+    },
+    {
+        .HotKey = 'K',
+        .Text = "PKPAK/PKZIP Execution     Swap - ",
+        .Flag = &ConfigRecord::SwapOnArchiver,
+        .OnWord = "YES",
+        .OffWord = "NO",
+        .Action = ItemAction::Flip,
+    },
+    {
+        .HotKey = 'X',
+        .Text = "X - Execute Program       Swap - ",
+        .Flag = &ConfigRecord::SwapOnExecute,
+        .OnWord = "YES",
+        .OffWord = "NO",
+        .Action = ItemAction::Flip,
+    },
+    {
+        .HotKey = 'V',
+        .Text = "V - View Archive          Swap - ",
+        .Flag = &ConfigRecord::SwapOnView,
+        .OnWord = "YES",
+        .OffWord = "NO",
+        .Action = ItemAction::Flip,
+    },
+    {
+        .HotKey = 'S',
+        .Text = "Set Colors",
+        .Action = ItemAction::OpenColors,
+    },
+    {
+        .HotKey = 'P',
+        .Text = "Program List",
+        .Action = ItemAction::OpenProgramList,
+    },
+    {
+        .HotKey = 'A',
+        .Text = "Archive Default : ",
+        .Flag = &ConfigRecord::ArchiverIsZip,
+        .OnWord = "PKZIP",
+        .OffWord = "PKPAK",
+        .Action = ItemAction::Flip,
+    },
+    {
+        .HotKey = 'Z',
+        .Text = "ZIP ",
+        .Flag = &ConfigRecord::ZipFast,
+        .OnWord = "Fast Compression ON",
+        .OffWord = "Max Compression ON",
+        .Action = ItemAction::Flip,
+    },
+    {
+        .HotKey = 'C',
+        .Text = "ConFirm Exit from QEL          - ",
+        .Flag = &ConfigRecord::ExitNoConfirm,
+        .OnWord = "NO",
+        .OffWord = "YES",
+        .Action = ItemAction::Flip,
+    },
+    {
+        .HotKey = 'O',
+        .Text = "Sound Is ",
+        .Flag = &ConfigRecord::SoundOn,
+        .OnWord = "On",
+        .OffWord = "Off",
+        .Action = ItemAction::Flip,
+    },
+    {
+        .HotKey = 'D',
+        .Text = "Duplicate File Check Is ",
+        .Flag = &ConfigRecord::DuplicateCheck,
+        .OnWord = "ON",
+        .OffWord = "OFF",
+        .Action = ItemAction::Flip,
+    },
 };
 constexpr int ItemCount = sizeof Items / sizeof Items[0];
 

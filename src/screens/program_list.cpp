@@ -19,9 +19,9 @@ struct SlotMark {
   const char* Text;
 };
 const SlotMark Marks[] = {
-    {&ConfigRecord::CommandLineFlags, " +CL"},
-    {&ConfigRecord::ChangeDirFlags, "+CD"},
-    {&ConfigRecord::SwapFlags, "+S"},
+    {.Flags = &ConfigRecord::CommandLineFlags, .Text = " +CL"},
+    {.Flags = &ConfigRecord::ChangeDirFlags, .Text = "+CD"},
+    {.Flags = &ConfigRecord::SwapFlags, .Text = "+S"},
 };
 
 // The questions after a new path, each answer stored at once: yes 1, no or
@@ -32,11 +32,21 @@ struct SlotQuestion {
   const char* Question;
 };
 const SlotQuestion Questions[] = {
-    {&ConfigRecord::ChangeDirFlags, "The full path must be included to change directories.",
-     "Do you want QEL to change directories before executing ?"},
-    {&ConfigRecord::CommandLineFlags, "",
-     "Do you want to drop to a command line before execution ?"},
-    {&ConfigRecord::SwapFlags, "", "Do you want to swap QEL to disk during execution ?"},
+    {
+        .Flags = &ConfigRecord::ChangeDirFlags,
+        .Note = "The full path must be included to change directories.",
+        .Question = "Do you want QEL to change directories before executing ?",
+    },
+    {
+        .Flags = &ConfigRecord::CommandLineFlags,
+        .Note = "",
+        .Question = "Do you want to drop to a command line before execution ?",
+    },
+    {
+        .Flags = &ConfigRecord::SwapFlags,
+        .Note = "",
+        .Question = "Do you want to swap QEL to disk during execution ?",
+    },
 };
 
 constexpr int16_t NewPathMaxLen = 45;  // typed paths; the slot holds 47

@@ -122,13 +122,16 @@ bool WriteAll(int fd, const uint8_t* bytes, size_t size, int& err) {
   return true;
 }
 
-ConfigWriteResult Failed(int code, const char* location) { return {code, location}; }
+ConfigWriteResult Failed(int code, const char* location, const std::string& path, int err) {
+  return {code, location, path, err};
+}
 
 // The temporary file is dropped and the old file stays as it was.
-ConfigWriteResult FailSave(int fd, const std::string& tempPath, int code, const char* location) {
+ConfigWriteResult FailSave(int fd, const std::string& tempPath, int code, const char* location,
+                           const std::string& path, int err) {
   if (fd >= 0) close(fd);
   if (!tempPath.empty()) unlink(tempPath.c_str());
-  return Failed(code, location);
+  return Failed(code, location, path, err);
 }
 
 }  // namespace
@@ -171,36 +174,44 @@ void LoadConfig() {
 
 ConfigWriteResult WriteConfigFile() {
   std::string target = FileInUse(ConfigFilePath());
-  if (!FollowLinks(target)) return Failed(FileNotCreated, AtCheck);
+  if (!FollowLinks(target)) return Failed(FileNotCreated, AtCheck, target, ELOOP);
 
   // Everything that keeps the file from being created is found before a
   // byte is written.
   std::string dir = DirectoryOf(target);
   struct stat st;
-  if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || access(dir.c_str(), W_OK | X_OK) != 0)
-    return Failed(FileNotCreated, AtCheck);
+  if (stat(dir.c_str(), &st) != 0) return Failed(FileNotCreated, AtCheck, target, errno);
+  if (!S_ISDIR(st.st_mode)) return Failed(FileNotCreated, AtCheck, target, ENOTDIR);
+  if (access(dir.c_str(), W_OK | X_OK) != 0) return Failed(FileNotCreated, AtCheck, target, errno);
   bool replacing = lstat(target.c_str(), &st) == 0;
-  if (replacing &&
-      (!S_ISREG(st.st_mode) || !HasWriteBit(st.st_mode) || access(target.c_str(), W_OK) != 0))
-    return Failed(FileNotCreated, AtCheck);
+  if (replacing && !S_ISREG(st.st_mode)) return Failed(FileNotCreated, AtCheck, target, EISDIR);
+  if (replacing && !HasWriteBit(st.st_mode)) return Failed(FileNotCreated, AtCheck, target, EACCES);
+  if (replacing && access(target.c_str(), W_OK) != 0)
+    return Failed(FileNotCreated, AtCheck, target, errno);
 
   std::string tempPath = target + ".tmp-XXXXXX";
   int fd = mkstemp(tempPath.data());
-  if (fd < 0) return Failed(FileNotCreated, AtCreate);
+  if (fd < 0) return Failed(FileNotCreated, AtCreate, target, errno);
   fcntl(fd, F_SETFD, FD_CLOEXEC);
   if (replacing) KeepOwner(fd, st);
   if (fchmod(fd, replacing ? (st.st_mode & 07777) : NewFileMode()) != 0)
-    return FailSave(fd, tempPath, FileNotCreated, AtCreate);
+    return FailSave(fd, tempPath, FileNotCreated, AtCreate, target, errno);
 
   int err = 0;
   if (!WriteAll(fd, reinterpret_cast<const uint8_t*>(&Config), ConfigRecordSize, err))
-    return FailSave(fd, tempPath, WriteFailureCode(err), AtWrite);
-  if (fsync(fd) != 0) return FailSave(fd, tempPath, WriteFailureCode(errno), AtFlush);
-  int closed = close(fd);
-  if (closed != 0) return FailSave(-1, tempPath, WriteFailureCode(errno), AtFlush);
-
-  if (rename(tempPath.c_str(), target.c_str()) != 0)
-    return FailSave(-1, tempPath, WriteFailureCode(errno), AtReplace);
+    return FailSave(fd, tempPath, WriteFailureCode(err), AtWrite, target, err);
+  if (fsync(fd) != 0) {
+    err = errno;
+    return FailSave(fd, tempPath, WriteFailureCode(err), AtFlush, target, err);
+  }
+  if (close(fd) != 0) {
+    err = errno;
+    return FailSave(-1, tempPath, WriteFailureCode(err), AtFlush, target, err);
+  }
+  if (rename(tempPath.c_str(), target.c_str()) != 0) {
+    err = errno;
+    return FailSave(-1, tempPath, WriteFailureCode(err), AtReplace, target, err);
+  }
   // The new name reaches the disk with the directory; where a file system
   // cannot flush a directory the file is already in place, so that is no
   // failure.
@@ -209,5 +220,5 @@ ConfigWriteResult WriteConfigFile() {
     fsync(dirFd);
     close(dirFd);
   }
-  return {};
+  return {.Path = target};
 }

@@ -15,10 +15,13 @@ void LoadConfig();
 
 // How a write of the settings file ended. Code is 0 on success, otherwise
 // the runtime error code (103 not created, 101 disk full, or the system's
-// error number) and Location the step that failed ("segment:offset").
+// error number), Location the step that failed ("segment:offset") and
+// SystemError the system's reason (an errno value).
 struct ConfigWriteResult {
   int Code = 0;
   const char* Location = "";
+  std::string Path;  // the file written or meant
+  int SystemError = 0;
   bool Written() const { return Code == 0; }
 };
 

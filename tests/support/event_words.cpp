@@ -9,6 +9,8 @@ std::string EventWord(const HostEvent& ev) {
              std::to_string(ev.Buttons);
     case HostEventKind::Break:
       return "B";
+    case HostEventKind::Gone:
+      return "G";
     case HostEventKind::None:
       break;
   }

@@ -22,7 +22,10 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // Code page 437 as glyphs: the control codes and DEL as the symbols the PC
-// shows for them, 0 and 255 as blanks.
+// shows for them, 0 and 255 as blanks. Written out here on purpose instead
+// of taken from the program's own table: the end-to-end tests read the
+// screen through this one, so a wrong entry in the program's table shows up
+// as a failing test instead of being agreed with.
 constexpr std::array<char32_t, 256> Cp437Glyphs = {
     U' ',      U'\u263A', U'\u263B', U'\u2665', U'\u2666', U'\u2663', U'\u2660', U'\u2022',
     U'\u25D8', U'\u25CB', U'\u25D9', U'\u2642', U'\u2640', U'\u266A', U'\u266B', U'\u263C',

@@ -1,23 +1,20 @@
 #include "qel_fixture.h"
 
+#include "app/start_units.h"
 #include "console/console.h"
-#include "console/cursor_shape.h"
-#include "console/mouse.h"
 #include "console/program_end.h"
-#include "menu/bar_menu.h"
 #include "settings/config_record.h"
-#include "windows/windows.h"
 
 void QelTest::Start(HostOptions options) {
   host = ScriptedHost{};
   host.Mouse = options.Mouse;
   host.Mode = options.Mode;
+  // A program starts once; a test starts the units again, so the chain of
+  // end handlers starts empty each time.
   ExitProc = nullptr;
-  InitConsole(&host);
-  InitMouseUnit();
-  InitCursorUnit();
-  InitWindowUnit();
-  InitMenuUnit();
+  StartUnits(&host);
   SetDefaultConfig(Config);
   ConfigDir.clear();
 }
+
+void QelTest::TearDown() { ConnectConsoleHost(nullptr); }

@@ -16,6 +16,8 @@ class QelTest : public ::testing::Test {
  protected:
   ScriptedHost host;
   void SetUp() override { Start({}); }
+  // The host goes with the test: the console must not keep it.
+  void TearDown() override;
   // Starts the units again with other host options (mouse, monochrome).
   void Start(HostOptions options);
 };

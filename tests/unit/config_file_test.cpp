@@ -241,8 +241,10 @@ TEST_F(ConfigFileTest, AReadOnlyFileGivesTheDefaultsAndCannotBeSaved) {
   LoadConfig();
   EXPECT_EQ(RecordBytes(Config), DefaultBytes());
 
+  // The report line, then which file and why.
   EXPECT_EXIT(SaveConfig(), testing::ExitedWithCode(103),
-              "Runtime error 103 at [0-9A-F]{4}:[0-9A-F]{4}\\.");
+              "Runtime error 103 at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n"
+              "qelcfg: cannot write [^\n]*/QEL\\.cfg: Permission denied\r\n");
   EXPECT_EQ(ReadBytes(file), Scrambled());
   EXPECT_EQ(ModeOf(file), 0444);
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"QEL.cfg"});

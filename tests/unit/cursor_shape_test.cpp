@@ -44,7 +44,8 @@ TEST_F(CursorShapeTest, ExitHandlerRunsOnceAndHandsOnToTheOneBefore) {
   static int earlier = 0;
   earlier = 0;
   ScriptedHost fresh;
-  InitConsole(&fresh);
+  ConnectConsoleHost(&fresh);
+  InitConsole();
   ExitProc = [] { ++earlier; };
   VideoBiosSetCursorShape(0x2000);  // started with a hidden cursor
   InitCursorUnit();
@@ -61,7 +62,8 @@ TEST_F(CursorShapeTest, ARuntimeErrorStillRestoresTheCursor) {
   EXPECT_EXIT(
       {
         ScriptedHost fresh;
-        InitConsole(&fresh);
+        ConnectConsoleHost(&fresh);
+        InitConsole();
         ExitProc = [] {
           if (VideoBiosCursorShape() == 0x0607) std::fputs("restored\n", stderr);
         };

@@ -101,7 +101,10 @@ class MainSequenceTest : public QelTest {
     setenv("QEL", dir.Path.c_str(), 1);
     AfterUnitsStarted = nullptr;
   }
-  void TearDown() override { AfterUnitsStarted = nullptr; }
+  void TearDown() override {
+    AfterUnitsStarted = nullptr;
+    QelTest::TearDown();
+  }
 
   // Leaves whatever menu is open with Esc until the final question shows,
   // answers it, and dismisses a message box that follows with a key.

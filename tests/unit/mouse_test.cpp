@@ -114,7 +114,8 @@ TEST_F(MouseTest, HideAndShowCountNests) {
 
 TEST(MouseWithoutDriver, TextCursorSetUpHasNoEffect) {
   ScriptedHost host;
-  InitConsole(&host);
+  ConnectConsoleHost(&host);
+  InitConsole();
   EXPECT_FALSE(MouseReset());
   MouseSetTextCursor();
   MouseShow();

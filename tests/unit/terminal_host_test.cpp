@@ -56,7 +56,7 @@ int RunChild(const std::string& scenario) {
     host->Present(frame);
     HostEvent ev;
     if (!host->ReadEvent(ev, true)) continue;
-    if (ev.Kind == HostEventKind::Break) break;
+    if (ev.Kind == HostEventKind::Break || ev.Kind == HostEventKind::Gone) break;
     if (scenario == "abort") std::abort();
     if (ev.Kind == HostEventKind::Key && ev.Char == 't') {
       host->Tone(800);

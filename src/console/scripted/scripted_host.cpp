@@ -3,10 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "console/console.h"
 #include "shared/key_codes.h"
-
-ScriptedHost::~ScriptedHost() { DetachConsoleHost(this); }
 
 void ScriptedHost::Key(uint8_t ch) {
   HostEvent ev;

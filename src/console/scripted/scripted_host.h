@@ -31,8 +31,6 @@ class ScriptedHost : public ConsoleHost {
   std::string AfterShutdown;
   int Starved = 0;  // waits with nothing left to give; answered with Esc
 
-  ~ScriptedHost() override;
-
   int VideoMode() override;
   bool HasMouse() override;
   void Present(const ConsoleFrame& frame) override;

@@ -3,19 +3,11 @@
 #include <curses.h>
 #include <term.h>
 
-#include <cstdio>
-
-CursesOpen OpenCurses(const char* term, int fd, int escDelayMs) {
-  FILE* tty = fdopen(fd, "r+");
-  if (tty == nullptr || newterm(term, tty, tty) == nullptr) return CursesOpen::UnknownType;
-  if (TerminfoString("cup") == nullptr) return CursesOpen::NoCursorAddressing;
-  set_escdelay(escDelayMs);
-  raw();
-  noecho();
-  nonl();
-  keypad(stdscr, TRUE);
-  refresh();
-  return CursesOpen::Done;
+TerminfoLoad LoadTerminfo(const char* term, int fd) {
+  int status = 0;
+  if (setupterm(term, fd, &status) != OK) return TerminfoLoad::UnknownType;
+  if (TerminfoString("cup") == nullptr) return TerminfoLoad::NoCursorAddressing;
+  return TerminfoLoad::Done;
 }
 
 const char* TerminfoString(const char* cap) {
@@ -29,6 +21,11 @@ int TerminfoNumber(const char* cap) {
   return n < 0 ? -1 : n;
 }
 
-void CursesResize(int rows, int cols) { resizeterm(rows, cols); }
+bool TerminfoFlag(const char* cap) { return tigetflag(cap) > 0; }
 
-void CloseCurses() { endwin(); }
+const char* TerminfoWithTwo(const char* cap, int first, int second) {
+  const char* s = TerminfoString(cap);
+  if (s == nullptr) return "";
+  const char* filled = tiparm(s, first, second);
+  return filled == nullptr ? "" : filled;
+}

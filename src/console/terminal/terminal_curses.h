@@ -1,20 +1,20 @@
 // The few ncurses calls of the terminal host, kept in one unit so that the
-// curses and terminfo macros stay out of the rest.
+// curses and terminfo macros stay out of the rest. Only terminfo is used:
+// no curses screen exists, so nothing in curses follows the window's size.
 #pragma once
 
-enum class CursesOpen { Done, UnknownType, NoCursorAddressing };
+enum class TerminfoLoad { Done, UnknownType, NoCursorAddressing };
 
-// Takes over the terminal on fd as type term: terminfo loaded, raw mode
-// without echo, keypad transmit mode, alternate screen, a clear page. A type
-// that cannot place the cursor is refused before anything is sent.
-CursesOpen OpenCurses(const char* term, int fd, int escDelayMs);
+// Loads the terminfo entry of term for the terminal on fd. A type that
+// cannot place the cursor is refused; nothing is sent to the terminal.
+TerminfoLoad LoadTerminfo(const char* term, int fd);
 
 // A terminfo string capability, null when the terminal has none.
 const char* TerminfoString(const char* cap);
 // A terminfo number, -1 when the terminal has none.
 int TerminfoNumber(const char* cap);
-
-void CursesResize(int rows, int cols);
-
-// Keypad mode and alternate screen off, terminal modes back (endwin).
-void CloseCurses();
+// A terminfo flag.
+bool TerminfoFlag(const char* cap);
+// A string capability with two numbers put in (cup, csr); empty when the
+// terminal has none.
+const char* TerminfoWithTwo(const char* cap, int first, int second);

@@ -14,10 +14,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "console/program_end.h"
 #include "console/terminal/terminal_caps.h"
 #include "console/terminal/terminal_curses.h"
 #include "console/terminal/terminal_input.h"
+#include "console/terminal/terminal_modes.h"
 #include "console/terminal/terminal_render.h"
 #include "console/terminal/terminal_signals.h"
 
@@ -60,6 +60,18 @@ bool WriteAll(int fd, const char* data, size_t size) {
   return true;
 }
 
+// The modes while the program runs: every byte as typed (Ctrl-C, Ctrl-Z
+// and Ctrl-\\ included), no echo, no flow control, no CR translation;
+// output processing stays as found for the text printed after the end.
+termios RawModes(const termios& found) {
+  termios raw = found;
+  raw.c_iflag &= ~static_cast<tcflag_t>(IXON | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL);
+  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ISIG | IEXTEN | ECHO | ECHONL);
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  return raw;
+}
+
 class TerminalHost final : public ConsoleHost {
  public:
   bool Start(std::string& error);
@@ -80,13 +92,15 @@ class TerminalHost final : public ConsoleHost {
   void Resume();
   bool ReadTerminal();
   void DrainInput();
+  void SwitchModesOn();
 
   int fd_ = -1;
   bool active_ = false;
   bool gone_ = false;  // the terminal hung up
   bool goneReported_ = false;
-  termios found_{};  // the modes as found, put back at the end
-  termios raw_{};    // the modes while the program runs
+  TerminalModes modes_;  // every mode switched on, with its undo
+  termios found_{};      // the modes as found, put back at the end
+  termios raw_{};        // the modes while the program runs
   TerminalTraits traits_;
   RenderProfile profile_;
   RenderState render_;
@@ -98,8 +112,6 @@ class TerminalHost final : public ConsoleHost {
   bool toneOn_ = false;
   int64_t toneEndMs_ = INT64_MIN / 2;
   bool bellTuned_ = false;
-  std::string reenter_;  // modes to switch on again after a stop
-  std::string leave_;    // modes to switch off at the end
 };
 
 TerminalHost* running = nullptr;
@@ -128,33 +140,54 @@ bool TerminalHost::Start(std::string& error) {
     close(fd_);
     return false;
   }
-  int escDelay = EscDelayFrom(std::getenv("ESCDELAY"));
-  CursesOpen opened = OpenCurses(term, fd_, escDelay);
-  if (opened != CursesOpen::Done) {
-    tcsetattr(fd_, TCSADRAIN, &found_);
+  TerminfoLoad loaded = LoadTerminfo(term, fd_);
+  if (loaded != TerminfoLoad::Done) {
     error = std::string("qelcfg: ") +
-            (opened == CursesOpen::UnknownType ? "unknown terminal type \"" : "the terminal \"") +
-            term + (opened == CursesOpen::UnknownType ? "\"" : "\" cannot place the cursor");
+            (loaded == TerminfoLoad::UnknownType ? "unknown terminal type \"" : "the terminal \"") +
+            term + (loaded == TerminfoLoad::UnknownType ? "\"" : "\" cannot place the cursor");
+    close(fd_);
     return false;
   }
+  int escDelay = EscDelayFrom(std::getenv("ESCDELAY"));
   traits_ = DescribeTerminal(term, TerminfoNumber("colors"), TerminfoString("kmous") != nullptr,
                              std::getenv("NO_COLOR"));
   profile_ = {traits_.Mono, traits_.BrightViaBold, traits_.LinuxConsole};
   input_ = MakeInputDecoder(TerminfoKeySequences(TerminfoString), escDelay);
-  tcgetattr(fd_, &raw_);
-
-  std::string mouseOn = traits_.Mouse ? MouseOn : "";
-  reenter_ = TerminfoOr("smcup", "") + TerminfoOr("smkx", "") + mouseOn;
-  leave_ = (traits_.Mouse ? MouseOff : "") +
-           std::string(traits_.LinuxConsole ? "\x1b[?0c" : "\x1b[0 q") + "\x1b[0m" +
-           TerminfoOr("cnorm", "\x1b[?25h");
-  ArmCrashRestore(fd_, leave_ + TerminfoOr("rmkx", "") + TerminfoOr("rmcup", ""), found_);
+  raw_ = RawModes(found_);
+  if (tcsetattr(fd_, TCSADRAIN, &raw_) != 0) {
+    error = std::string("qelcfg: cannot set up the terminal: ") + std::strerror(errno);
+    close(fd_);
+    return false;
+  }
   active_ = true;
   running = this;
   std::atexit(ShutdownAtExit);
-  Send(mouseOn);
+  SwitchModesOn();
   Resize();
   return true;
+}
+
+// Every mode the program needs, each registered with its undo, so that all
+// ways out put back the same list.
+void TerminalHost::SwitchModesOn() {
+  winsize ws{};
+  int rows = ioctl(fd_, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 ? ws.ws_row : ScreenRows;
+  std::string out;
+  SwitchOn(modes_, TerminfoOr("smcup", ""), TerminfoOr("rmcup", ""), out);
+  // A known state to start from: the whole screen scrolls, no attributes,
+  // no insert mode, automatic margins, an empty screen.
+  SwitchOn(modes_,
+           TerminfoWithTwo("csr", 0, rows - 1) + TerminfoOr("sgr0", "") + TerminfoOr("rmir", "") +
+               TerminfoOr("smam", "") + TerminfoOr("smkx", "") + TerminfoOr("clear", ""),
+           TerminfoOr("rmkx", ""), out);
+  // What the renderer changes as it draws: the cursor's shape, the
+  // attributes, the cursor's visibility.
+  SwitchOn(modes_, "", TerminfoOr("cnorm", "\x1b[?25h"), out);
+  SwitchOn(modes_, "", "\x1b[0m", out);
+  SwitchOn(modes_, "", traits_.LinuxConsole ? "\x1b[?0c" : "\x1b[0 q", out);
+  if (traits_.Mouse) SwitchOn(modes_, MouseOn, MouseOff, out);
+  ArmCrashRestore(fd_, UndoAll(modes_), found_);
+  Send(out);
 }
 
 void TerminalHost::Send(const std::string& bytes) {
@@ -167,7 +200,6 @@ void TerminalHost::Resize() {
   if (ioctl(fd_, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
     cols_ = ws.ws_col;
     rows_ = ws.ws_row;
-    CursesResize(rows_, cols_);
   }
   tooSmall_ = cols_ < ScreenCols || rows_ < ScreenRows;
   std::string out;
@@ -183,7 +215,7 @@ void TerminalHost::Resize() {
 void TerminalHost::Resume() {
   tcsetattr(fd_, TCSADRAIN, &raw_);
   render_.CursorVisible = render_.CursorBlock = -1;
-  Send(reenter_);
+  Send(RedoAll(modes_));
   Resize();
 }
 
@@ -237,17 +269,12 @@ bool TerminalHost::ReadEvent(HostEvent& event, bool wait) {
       }
     }
     if (gone_) {
-      // No terminal, no way on: one Break, which ends the program at its
-      // next key read or write. A program that waits again all the same
-      // (for the release of a button held when the terminal went) would
-      // wait for ever, so it ends here.
-      if (goneReported_) {
-        if (!wait) return false;
-        EndProgram(255, "^C\r\n");
-      }
+      // Said once; a wait after that gets it again, since nothing else can
+      // ever end the wait.
+      if (goneReported_ && !wait) return false;
       goneReported_ = true;
       event = HostEvent{};
-      event.Kind = HostEventKind::Break;
+      event.Kind = HostEventKind::Gone;
       return true;
     }
     int timeout = wait ? InputWaitMs(input_, NowMs()) : 0;
@@ -277,6 +304,11 @@ void TerminalHost::Tone(int hz) {
     if (traits_.LinuxConsole) {
       // The console's speaker can take the pitch.
       bell = "\x1b[10;" + std::to_string(std::clamp(hz, 20, 20000)) + "]\x1b[11;150]";
+      if (!bellTuned_) {
+        std::string ignored;
+        SwitchOn(modes_, "", "\x1b[10]\x1b[11]", ignored);
+        ArmCrashRestore(fd_, UndoAll(modes_), found_);
+      }
       bellTuned_ = true;
     }
     Send(bell + "\a");
@@ -314,16 +346,18 @@ void TerminalHost::DrainInput() {
   tcflush(fd_, TCIFLUSH);
 }
 
+// The crash restore stays armed until the terminal is back: a crash in
+// the middle of this puts it back all the same.
 void TerminalHost::Shutdown() {
   if (!active_) return;
   active_ = false;
-  DisarmCrashRestore();
   if (!gone_) {
-    Send(leave_ + (bellTuned_ ? "\x1b[10]\x1b[11]" : ""));
+    // Where the terminal has no alternate screen, the shell goes on below.
+    Send(TerminfoWithTwo("cup", rows_ - 1, 0) + UndoAll(modes_));
     DrainInput();
   }
-  CloseCurses();
   tcsetattr(fd_, TCSADRAIN, &found_);
+  DisarmCrashRestore();
 }
 
 void TerminalHost::WriteAfterShutdown(const std::string& text) { Send(text); }

@@ -9,49 +9,55 @@
 
 namespace {
 
-int wakePipe[2] = {-1, -1};
-volatile sig_atomic_t breakSignal = 0;
-volatile sig_atomic_t resizeSignal = 0;
-volatile sig_atomic_t resumeSignal = 0;
-
-volatile sig_atomic_t crashArmed = 0;
-int crashFd = -1;
-char crashBytes[512];
-size_t crashLength = 0;
-termios crashModes{};
-
 constexpr int CrashSignals[] = {SIGSEGV, SIGBUS,  SIGABRT, SIGFPE, SIGILL,
                                 SIGQUIT, SIGTRAP, SIGSYS,  SIGXCPU};
-struct sigaction previousCrashAction[sizeof CrashSignals / sizeof CrashSignals[0]];
+constexpr size_t CrashSignalCount = sizeof CrashSignals / sizeof CrashSignals[0];
+
+// Everything the handlers share with the host. The flags are the only
+// thing a handler writes, apart from the crash restore itself.
+struct SignalState {
+  int WakePipe[2] = {-1, -1};
+  volatile sig_atomic_t Break = 0;
+  volatile sig_atomic_t Resize = 0;
+  volatile sig_atomic_t Resume = 0;
+  // What a crash writes to the terminal before the program dies.
+  volatile sig_atomic_t CrashArmed = 0;
+  int CrashFd = -1;
+  char CrashBytes[512] = {};
+  size_t CrashLength = 0;
+  termios CrashModes{};
+  struct sigaction PreviousCrashAction[CrashSignalCount] = {};
+};
+SignalState signals;
 
 void Wake() {
   int saved = errno;
   char byte = 1;
-  [[maybe_unused]] ssize_t n = write(wakePipe[1], &byte, 1);
+  [[maybe_unused]] ssize_t n = write(signals.WakePipe[1], &byte, 1);
   errno = saved;
 }
 
 void OnBreak(int) {
-  breakSignal = 1;
+  signals.Break = 1;
   Wake();
 }
 
 void OnResize(int) {
-  resizeSignal = 1;
+  signals.Resize = 1;
   Wake();
 }
 
 void OnResume(int) {
-  resumeSignal = 1;
+  signals.Resume = 1;
   Wake();
 }
 
 void OnCrash(int sig) {
-  if (crashArmed) {
-    crashArmed = 0;
+  if (signals.CrashArmed) {
+    signals.CrashArmed = 0;
     size_t done = 0;
-    while (done < crashLength) {
-      ssize_t n = write(crashFd, crashBytes + done, crashLength - done);
+    while (done < signals.CrashLength) {
+      ssize_t n = write(signals.CrashFd, signals.CrashBytes + done, signals.CrashLength - done);
       if (n > 0)
         done += static_cast<size_t>(n);
       else if (n < 0 && errno == EINTR)
@@ -59,15 +65,15 @@ void OnCrash(int sig) {
       else
         break;
     }
-    tcsetattr(crashFd, TCSANOW, &crashModes);
+    tcsetattr(signals.CrashFd, TCSANOW, &signals.CrashModes);
     // Input not read yet (mouse reports) would otherwise go to the shell.
-    tcflush(crashFd, TCIFLUSH);
+    tcflush(signals.CrashFd, TCIFLUSH);
   }
   // Die the way the signal would have killed the program without us (or
   // hand it to whoever handled it before, such as a sanitizer).
-  for (size_t i = 0; i < sizeof CrashSignals / sizeof CrashSignals[0]; ++i) {
+  for (size_t i = 0; i < CrashSignalCount; ++i) {
     if (CrashSignals[i] != sig) continue;
-    struct sigaction action = previousCrashAction[i];
+    struct sigaction action = signals.PreviousCrashAction[i];
     if (action.sa_handler == SIG_IGN) action.sa_handler = SIG_DFL;
     sigaction(sig, &action, nullptr);
   }
@@ -85,8 +91,8 @@ void Handle(int sig, void (*handler)(int), int flags) {
 }  // namespace
 
 bool InstallTerminalSignals() {
-  if (wakePipe[0] >= 0) return true;  // once: the crash chain must not loop to itself
-  if (pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) return false;
+  if (signals.WakePipe[0] >= 0) return true;  // once: the crash chain must not loop to itself
+  if (pipe2(signals.WakePipe, O_CLOEXEC | O_NONBLOCK) != 0) return false;
   Handle(SIGINT, OnBreak, SA_RESTART);
   Handle(SIGTERM, OnBreak, SA_RESTART);
   Handle(SIGHUP, OnBreak, SA_RESTART);
@@ -96,49 +102,50 @@ bool InstallTerminalSignals() {
   // A file size limit then fails the write (a full disk to the save)
   // instead of killing the program in the middle of it.
   Handle(SIGXFSZ, SIG_IGN, 0);
-  for (size_t i = 0; i < sizeof CrashSignals / sizeof CrashSignals[0]; ++i) {
+  for (size_t i = 0; i < CrashSignalCount; ++i) {
     struct sigaction action {};
     action.sa_handler = OnCrash;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_NODEFER;
-    sigaction(CrashSignals[i], &action, &previousCrashAction[i]);
+    sigaction(CrashSignals[i], &action, &signals.PreviousCrashAction[i]);
   }
   return true;
 }
 
-int SignalWakeFd() { return wakePipe[0]; }
+int SignalWakeFd() { return signals.WakePipe[0]; }
 
 void DrainSignalWakeups() {
   char buf[64];
-  while (read(wakePipe[0], buf, sizeof buf) > 0) {
+  while (read(signals.WakePipe[0], buf, sizeof buf) > 0) {
   }
 }
 
 bool TakeBreakSignal() {
-  if (!breakSignal) return false;
-  breakSignal = 0;
+  if (!signals.Break) return false;
+  signals.Break = 0;
   return true;
 }
 
 bool TakeResizeSignal() {
-  if (!resizeSignal) return false;
-  resizeSignal = 0;
+  if (!signals.Resize) return false;
+  signals.Resize = 0;
   return true;
 }
 
 bool TakeResumeSignal() {
-  if (!resumeSignal) return false;
-  resumeSignal = 0;
+  if (!signals.Resume) return false;
+  signals.Resume = 0;
   return true;
 }
 
 void ArmCrashRestore(int fd, const std::string& bytes, const termios& modes) {
-  crashArmed = 0;
-  crashFd = fd;
-  crashLength = bytes.size() < sizeof crashBytes ? bytes.size() : sizeof crashBytes;
-  std::memcpy(crashBytes, bytes.data(), crashLength);
-  crashModes = modes;
-  crashArmed = 1;
+  signals.CrashArmed = 0;
+  signals.CrashFd = fd;
+  signals.CrashLength =
+      bytes.size() < sizeof signals.CrashBytes ? bytes.size() : sizeof signals.CrashBytes;
+  std::memcpy(signals.CrashBytes, bytes.data(), signals.CrashLength);
+  signals.CrashModes = modes;
+  signals.CrashArmed = 1;
 }
 
-void DisarmCrashRestore() { crashArmed = 0; }
+void DisarmCrashRestore() { signals.CrashArmed = 0; }
