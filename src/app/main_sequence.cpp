@@ -45,14 +45,14 @@ void ReadOptions(const std::vector<std::string>& params) {
   if (params.size() >= 2 && params[1] == MonoOption) MonoMode = true;
 }
 
+}  // namespace
+
 // The shell's directory; on a DOS machine without it, the boot drive that
 // COMSPEC starts with.
 void FindConfigDir() {
   ConfigDir = Environment("QEL");
   if (ConfigDir.empty()) ConfigDir = Environment("COMSPEC").substr(0, 2);
 }
-
-}  // namespace
 
 std::vector<std::string> SplitCommandTail(const std::string& tail) {
   std::vector<std::string> words;

@@ -12,6 +12,9 @@ extern std::string FirstParam;
 // The words of a command tail, split at every run of codes up to 32.
 std::vector<std::string> SplitCommandTail(const std::string& tail);
 
+// Fills ConfigDir from QEL, else from the drive COMSPEC starts with.
+void FindConfigDir();
+
 // Runs the whole program over host; returns the exit status of a normal end.
 int RunMainSequence(ConsoleHost* host, const std::vector<std::string>& params);
 

@@ -136,7 +136,10 @@ ConfigWriteResult FailSave(int fd, const std::string& tempPath, int code, const 
 
 }  // namespace
 
+std::string ConfigFileGiven;
+
 std::string ConfigFilePath() {
+  if (!ConfigFileGiven.empty()) return ConfigFileGiven;
   std::string path = ConfigDir + "\\" + FileName;
   std::replace(path.begin(), path.end(), '\\', '/');
   if (path.size() >= 2 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':')
@@ -144,15 +147,17 @@ std::string ConfigFilePath() {
   return path;
 }
 
-void LoadConfig() {
-  std::string path = FileInUse(ConfigFilePath());
+std::string ConfigFileInUse() { return FileInUse(ConfigFilePath()); }
+
+bool LoadConfig() {
+  std::string path = ConfigFileInUse();
   SetDefaultConfig(Config);
   int fd = open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return;
+  if (fd < 0) return false;
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !HasWriteBit(st.st_mode)) {
     close(fd);
-    return;
+    return false;
   }
   // A short file keeps the defaults for the bytes it lacks; bytes past the
   // record are not read.
@@ -170,10 +175,11 @@ void LoadConfig() {
   }
   close(fd);
   if (!failed) Config = loaded;
+  return !failed;
 }
 
 ConfigWriteResult WriteConfigFile() {
-  std::string target = FileInUse(ConfigFilePath());
+  std::string target = ConfigFileInUse();
   if (!FollowLinks(target)) return Failed(FileNotCreated, AtCheck, target, ELOOP);
 
   // Everything that keeps the file from being created is found before a

@@ -5,13 +5,21 @@
 
 #include <string>
 
-// Where the settings file is on this system: ConfigDir + "\\QEL.cfg" made a
-// POSIX path (see the README).
+// A settings file named on the command line; when not empty it takes the
+// place of the one in ConfigDir.
+extern std::string ConfigFileGiven;
+
+// Where the settings file is on this system: ConfigFileGiven when set, else
+// ConfigDir + "\\QEL.cfg" made a POSIX path (see the README).
 std::string ConfigFilePath();
 
+// The file that loading and saving use: ConfigFilePath(), or the file whose
+// name differs from it only in letter case when that one does not exist.
+std::string ConfigFileInUse();
+
 // Fills Config from the file, or with the defaults when it cannot be opened
-// for reading and writing.
-void LoadConfig();
+// for reading and writing. Returns whether the file was read.
+bool LoadConfig();
 
 // How a write of the settings file ended. Code is 0 on success, otherwise
 // the runtime error code (103 not created, 101 disk full, or the system's

@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "console/terminal/cp437.h"
+#include "shared/cp437.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <regex>
 #include <string>
 
-#include "console/terminal/cp437.h"
+#include "shared/cp437.h"
 
 namespace {
 

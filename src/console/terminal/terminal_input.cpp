@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "console/terminal/cp437.h"
+#include "shared/cp437.h"
 #include "shared/key_codes.h"
 
 namespace {

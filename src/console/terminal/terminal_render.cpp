@@ -4,7 +4,7 @@
 #include <sstream>
 #include <vector>
 
-#include "console/terminal/cp437.h"
+#include "shared/cp437.h"
 
 const char* const TooSmallNotice = "qelcfg needs an 80 x 25 window - please enlarge this one";
 

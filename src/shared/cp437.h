@@ -1,7 +1,16 @@
-#include "console/terminal/cp437.h"
+// The PC character set (code page 437) as Unicode: the one route from a
+// page cell to the terminal, from typed characters back to codes, and
+// between the settings' names and their text form.
+#pragma once
 
+#include <cstdint>
+#include <string>
+
+// The Unicode code point shown for each of the 256 codes. Codes 0-31 and 127
+// are the PC's glyphs, never control characters; 0 is a blank and 255 a
+// no-break space.
 // clang-format off
-const uint16_t Cp437Unicode[256] = {
+inline constexpr uint16_t Cp437Unicode[256] = {
   0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,  // 00
   0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,
   0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,  // 10
@@ -37,7 +46,8 @@ const uint16_t Cp437Unicode[256] = {
 };
 // clang-format on
 
-void AppendCp437Glyph(std::string& out, uint8_t code) {
+// Appends the UTF-8 form of code's glyph.
+inline void AppendCp437Glyph(std::string& out, uint8_t code) {
   uint16_t cp = Cp437Unicode[code];
   if (cp < 0x80) {
     out += static_cast<char>(cp);
@@ -51,9 +61,21 @@ void AppendCp437Glyph(std::string& out, uint8_t code) {
   }
 }
 
-int Cp437FromUnicode(uint32_t codePoint) {
+// The code whose glyph is codePoint, -1 when the set has none. Codes below
+// 128 answer only for themselves (ASCII), so a typed ☺ is not Ctrl-A.
+inline int Cp437FromUnicode(uint32_t codePoint) {
   if (codePoint < 0x80) return static_cast<int>(codePoint);
   for (int code = 128; code < 256; ++code)
     if (Cp437Unicode[code] == codePoint) return code;
+  return -1;
+}
+
+// The code whose glyph is codePoint, glyphs of 1-31 and 127 included; the
+// blank answers 32, control characters -1. For text that shows every code as
+// its glyph, such as a name read back from its printed form.
+inline int Cp437FromGlyph(uint32_t codePoint) {
+  if (codePoint >= 0x20 && codePoint < 0x7F) return static_cast<int>(codePoint);
+  for (int code = 1; code < 256; ++code)
+    if (code != 0x20 && Cp437Unicode[code] == codePoint) return code;
   return -1;
 }
