@@ -18,7 +18,7 @@ int32_t DecodeSingle(const std::string& s) {
 
 }  // namespace
 
-TEST(TerminalCp437Test, NoCodeReachesTheTerminalAsAControl) {
+TEST(Cp437Test, NoCodeReachesTheTerminalAsAControl) {
   for (int code = 0; code < 256; ++code) {
     std::string glyph;
     AppendCp437Glyph(glyph, static_cast<uint8_t>(code));
@@ -31,7 +31,7 @@ TEST(TerminalCp437Test, NoCodeReachesTheTerminalAsAControl) {
   }
 }
 
-TEST(TerminalCp437Test, EveryCodeHasItsOwnGlyphBesideTheTwoBlanks) {
+TEST(Cp437Test, EveryCodeHasItsOwnGlyphBesideTheTwoBlanks) {
   std::set<uint16_t> seen;
   for (int code = 1; code < 256; ++code)
     EXPECT_TRUE(seen.insert(Cp437Unicode[code]).second) << "code " << code;
@@ -39,7 +39,7 @@ TEST(TerminalCp437Test, EveryCodeHasItsOwnGlyphBesideTheTwoBlanks) {
   EXPECT_EQ(Cp437Unicode[255], 0x00A0);
 }
 
-TEST(TerminalCp437Test, KnownGlyphs) {
+TEST(Cp437Test, KnownGlyphs) {
   struct Case {
     uint8_t Code;
     const char* Utf8;
@@ -56,7 +56,7 @@ TEST(TerminalCp437Test, KnownGlyphs) {
   }
 }
 
-TEST(TerminalCp437Test, TypedCharactersMapBackToCodesAbove127Only) {
+TEST(Cp437Test, TypedCharactersMapBackToCodesAbove127Only) {
   EXPECT_EQ(Cp437FromUnicode(0x00E9), 0x82);  // é
   EXPECT_EQ(Cp437FromUnicode(0x2500), 0xC4);  // ─
   EXPECT_EQ(Cp437FromUnicode(0x00A0), 0xFF);
@@ -64,4 +64,13 @@ TEST(TerminalCp437Test, TypedCharactersMapBackToCodesAbove127Only) {
   EXPECT_EQ(Cp437FromUnicode(0x263A), -1);  // ☺ is the glyph of 1, not a key
   EXPECT_EQ(Cp437FromUnicode(0x65E5), -1);  // 日
   EXPECT_EQ(Cp437FromUnicode(0x20AC), -1);  // €
+}
+
+TEST(Cp437Test, EveryGlyphReadsBackAsItsCodeWhereTextShowsAllCodesAsGlyphs) {
+  for (int code = 1; code < 256; ++code)
+    EXPECT_EQ(Cp437FromGlyph(Cp437Unicode[code]), code) << "code " << code;
+  EXPECT_EQ(Cp437FromGlyph(' '), 32);
+  for (uint32_t control : {0x00u, 0x01u, 0x1Bu, 0x7Fu, 0x85u, 0x9Bu})
+    EXPECT_EQ(Cp437FromGlyph(control), -1) << control;
+  EXPECT_EQ(Cp437FromGlyph(0x20AC), -1);  // €
 }
