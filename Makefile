@@ -2,7 +2,7 @@
 BUILD      := build
 BUILD_SAN  := build-sanitize
 SETTINGS   := $(CURDIR)/qel-settings
-PACKAGES   := cmake ninja-build g++ pkg-config libncurses-dev libgtest-dev libvterm-dev
+PACKAGES   := cmake ninja-build g++ pkg-config libncurses-dev libgtest-dev libvterm-dev groff-base dpkg-dev
 JOBS       := $(shell nproc 2>/dev/null || echo 2)
 
 .PHONY: run test build build-sanitize deps clean format tidy
