@@ -4,8 +4,9 @@ BUILD_SAN  := build-sanitize
 SETTINGS   := $(CURDIR)/qel-settings
 PACKAGES   := cmake ninja-build g++ pkg-config libncurses-dev libgtest-dev libvterm-dev groff-base dpkg-dev
 JOBS       := $(shell nproc 2>/dev/null || echo 2)
+PREFIX     ?= /usr/local
 
-.PHONY: run test build build-sanitize deps clean format tidy
+.PHONY: run test build build-sanitize build-program deps clean format tidy install package screenshots
 
 run: build
 	@mkdir -p "$(SETTINGS)"
@@ -18,6 +19,19 @@ test: build build-sanitize
 build: deps
 	@[ -f $(BUILD)/build.ninja ] || cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(BUILD)
+
+# Only what is installed: the program and its manual page.
+build-program: deps
+	@[ -f $(BUILD)/build.ninja ] || cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD) --target qelcfg qelcfg_man_page
+
+# make install [PREFIX=/usr/local] [DESTDIR=staging root]
+install: build-program
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# The Debian package, build/qelcfg_VERSION_ARCH.deb.
+package: build-program
+	cd $(BUILD) && cpack -G DEB
 
 build-sanitize: deps
 	@[ -f $(BUILD_SAN)/build.ninja ] || cmake -S . -B $(BUILD_SAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQEL_SANITIZE=ON
