@@ -33,6 +33,10 @@ install: build-program
 package: build-program
 	cd $(BUILD) && cpack -G DEB
 
+# The pictures of the screens in the README, drawn again from the program.
+screenshots: build
+	./$(BUILD)/tests/qel_screenshots $(BUILD)/qelcfg docs/screens
+
 build-sanitize: deps
 	@[ -f $(BUILD_SAN)/build.ninja ] || cmake -S . -B $(BUILD_SAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQEL_SANITIZE=ON
 	cmake --build $(BUILD_SAN)
