@@ -50,11 +50,13 @@ bool ReportErrors(const std::vector<SettingChange>& changes, const std::string& 
   return any;
 }
 
-std::string WriteFailure(int code) {
-  if (code == 103)
-    return "the file cannot be created (read-only file, missing or unwritable folder)";
-  if (code == 101) return "the disk is full";
-  return std::strerror(code);
+// The save's own reason, as the screens' report names it, and what the
+// status means.
+std::string WriteFailure(const ConfigWriteResult& result) {
+  std::string reason = result.SystemError != 0 ? std::strerror(result.SystemError) : "failed";
+  if (result.Code == 103) return reason + "; the file cannot be created (status 103)";
+  if (result.Code == 101) return reason + "; the disk is full (status 101)";
+  return reason + " (status " + std::to_string(result.Code) + ")";
 }
 
 // Checks every change first; writes only when all are good and the record
@@ -70,8 +72,8 @@ int ApplyAndWrite(std::vector<SettingChange> changes, const std::string& source,
   if (!changed && loaded) return 0;
   ConfigWriteResult result = WriteConfigFile();
   if (result.Written()) return 0;
-  std::fprintf(err, "qelcfg: %s not written: %s (status %d)\n", ConfigFileInUse().c_str(),
-               WriteFailure(result.Code).c_str(), result.Code);
+  std::fprintf(err, "qelcfg: cannot write %s: %s\n", result.Path.c_str(),
+               WriteFailure(result).c_str());
   return result.Code;
 }
 

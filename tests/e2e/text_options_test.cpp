@@ -269,7 +269,9 @@ TEST_F(TextOptionsTest, AFailedWriteEndsWithTheSavesStatusAndKeepsTheFile) {
   FileState before = Freeze(SettingsPath());
   ProgramRun run = Run({"--set", "sound=no"});
   EXPECT_EQ(run.Status, 103);
-  EXPECT_NE(run.Err.find(SettingsPath() + " not written"), std::string::npos) << run.Err;
+  EXPECT_NE(run.Err.find("qelcfg: cannot write " + SettingsPath() + ": "), std::string::npos)
+      << run.Err;
+  EXPECT_NE(run.Err.find("(status 103)"), std::string::npos) << run.Err;
   EXPECT_TRUE(Unchanged(SettingsPath(), before));
 
   ProgramRun noFolder = Run({"--set", "sound=no", "--file", dir / "none/QEL.cfg"});

@@ -34,8 +34,13 @@ deb=$(ls "$work"/package/qelcfg_*.deb)
 dpkg-deb -x "$deb" "$work/root"
 check_tree "$work/root" /usr
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libc6 libncursesw6 libtinfo6; do
-  echo "$depends" | grep -q "$lib" || fail "Depends lacks $lib: $depends"
+# Every library the program links names its package among the dependencies.
+needed=$(objdump -p "$work/root/usr/bin/qelcfg" | awk '$1 == "NEEDED" { print $2 }')
+[ -n "$needed" ] || fail "no libraries found in the program"
+for lib in $needed; do
+  owner=$(dpkg -S "*/$lib" 2>/dev/null | head -n 1 | cut -d: -f1)
+  [ -n "$owner" ] || fail "no package holds $lib"
+  echo "$depends" | grep -q "\b$owner\b" || fail "Depends lacks $owner (for $lib): $depends"
 done
 [ "$(dpkg-deb -f "$deb" Package)" = qelcfg ] || fail "package name"
 echo "installed and packaged: $expected_version; Depends: $depends"
