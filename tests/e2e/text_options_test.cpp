@@ -215,8 +215,9 @@ TEST_F(TextOptionsTest, BadValuesAndUsageErrorsWriteNothingAndEndWithStatusTwo) 
 }
 
 TEST_F(TextOptionsTest, SetFromOfAFilesOwnPrintChangesNothing) {
-  const Bytes short300(OddSettings().begin(), OddSettings().begin() + 300);
-  for (const Bytes& content : {OddSettings(), Longer(OddSettings()), short300, DefaultSettings()}) {
+  const Bytes odd = OddSettings();
+  const Bytes short300(odd.begin(), odd.begin() + 300);
+  for (const Bytes& content : {odd, Longer(odd), short300, DefaultSettings()}) {
     WriteBytes(SettingsPath(), content);
     FileState before = Freeze(SettingsPath());
     ProgramRun print = Run({"--print"});
@@ -334,6 +335,20 @@ TEST_F(FileOptionE2eTest, TheScreensUseTheGivenFileAndKeepTheDosWords) {
   r[629] = 0;
   EXPECT_EQ(SettingsDifference(ReadBytes(given), r), "");
   EXPECT_TRUE(settingsDir.Names().empty());
+}
+
+// Plain words that look like help requests elsewhere are DOS words here:
+// ignored, and "/m" as the second word still counts.
+TEST_F(FileOptionE2eTest, PlainWordsStillReachTheScreens) {
+  Launch({"-h", "/m"});
+  ASSERT_TRUE(ScreenShows([&] {
+    return pty::TextAt(term, ConfigureTitleCol, ConfigureTitleRow, 13) == ConfigureTitle &&
+           pty::BgAt(term, 21, 5) == Ansi(7);
+  })) << Screen();
+  EXPECT_TRUE(CellsAre(term, 21, 5, "ist Program Name", Ansi(0), Ansi(7)));
+  ASSERT_TRUE(ReachExitQuestion()) << Screen();
+  pty::Send(term, "n");
+  ExpectEnd(0);
 }
 
 }  // namespace

@@ -38,7 +38,9 @@ depends=$(dpkg-deb -f "$deb" Depends)
 needed=$(objdump -p "$work/root/usr/bin/qelcfg" | awk '$1 == "NEEDED" { print $2 }')
 [ -n "$needed" ] || fail "no libraries found in the program"
 for lib in $needed; do
-  owner=$(dpkg -S "*/$lib" 2>/dev/null | head -n 1 | cut -d: -f1)
+  path=$(ldd "$work/root/usr/bin/qelcfg" | awk -v lib="$lib" '$1 == lib { print $3 }')
+  [ -n "$path" ] || fail "$lib is not found"
+  owner=$( (dpkg -S "$path" || dpkg -S "$(readlink -f "$path")") 2>/dev/null | head -n 1 | cut -d: -f1)
   [ -n "$owner" ] || fail "no package holds $lib"
   echo "$depends" | grep -q "\b$owner\b" || fail "Depends lacks $owner (for $lib): $depends"
 done
