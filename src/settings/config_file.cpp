@@ -3,6 +3,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,9 +12,12 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <string>
+#include <vector>
 
 #include "settings/config_record.h"
+#include "settings/save_calls.h"
 
 namespace {
 
@@ -29,8 +33,12 @@ const char* const AtCreate = "0001:0020";
 const char* const AtWrite = "0001:0030";
 const char* const AtFlush = "0001:0040";
 const char* const AtReplace = "0001:0050";
+const char* const AtInPlace = "0001:0060";
 
 constexpr int MaxLinkHops = 40;
+
+// How much of an old file an in-place rewrite keeps to put back.
+constexpr off_t KeptBytesLimit = 1 << 20;
 
 std::string DirectoryOf(const std::string& path) {
   size_t slash = path.rfind('/');
@@ -82,10 +90,17 @@ bool FollowLinks(std::string& path) {
 
 bool ErrorMeansDiskFull(int err) { return err == ENOSPC || err == EFBIG || err == EDQUOT; }
 
-// The code for a failure reported by the system: a full disk is 101, every
-// other failure its own error number (always below 256 here).
+bool ErrorMeansNoPermission(int err) { return err == EPERM || err == EACCES || err == EROFS; }
+
+// The code for a failure reported by the system: a full disk is 101, a
+// refusal 103 (the file cannot be made), every other failure its own error
+// number. Numbers that are statuses of their own (1, 101, 103, 203, 255)
+// would tell the user something else, so they become EIO.
 int WriteFailureCode(int err) {
   if (ErrorMeansDiskFull(err)) return DiskFull;
+  if (ErrorMeansNoPermission(err)) return FileNotCreated;
+  for (int taken : {0, 1, DiskFull, FileNotCreated, 203, 255})
+    if (err == taken) return EIO;
   return err > 0 && err < 256 ? err : EIO;
 }
 
@@ -93,24 +108,56 @@ int WriteFailureCode(int err) {
 // the way the DOS read-only attribute was.
 bool HasWriteBit(mode_t mode) { return (mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0; }
 
-// Keeping the owner matters when root saves a user's file. An ordinary user
-// cannot give a file away; the new file then stays theirs, which is no
-// failure.
-bool KeepOwner(int fd, const struct stat& old) {
-  if (old.st_uid == geteuid() && old.st_gid == getegid()) return true;
-  return fchown(fd, old.st_uid, old.st_gid) == 0;
-}
-
 mode_t NewFileMode() {
   mode_t mask = umask(0);
   umask(mask);
   return 0666 & ~mask;
 }
 
-bool WriteAll(int fd, const uint8_t* bytes, size_t size, int& err) {
+// The name a temporary file of this process has beside target while it is
+// being put in place; a later run knows it by the process number.
+const char* const TemporaryTag = ".tmp-";
+
+std::string TemporaryName(const std::string& target) {
+  return target + TemporaryTag + std::to_string(getpid());
+}
+
+bool AllDigits(const std::string& s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Temporary files left by a save that was killed: the process that made one
+// is gone. Names from mkstemp (older versions) carry no process number and
+// go once they are a minute old.
+void RemoveStaleTemporaries(const std::string& dir, const std::string& name) {
+  DIR* d = opendir(dir.c_str());
+  if (d == nullptr) return;
+  const std::string prefix = name + TemporaryTag;
+  while (dirent* e = readdir(d)) {
+    const std::string entry = e->d_name;
+    if (entry.size() <= prefix.size() || entry.compare(0, prefix.size(), prefix) != 0) continue;
+    const std::string tail = entry.substr(prefix.size());
+    const std::string path = (dir == "/" ? "" : dir) + "/" + entry;
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    bool stale = false;
+    if (AllDigits(tail) && tail.size() < 10) {
+      const long pid = std::stol(tail);
+      stale = pid == getpid() || (kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH);
+    } else if (tail.size() == 6) {
+      stale = time(nullptr) - st.st_mtime > 60;
+    }
+    if (stale) SaveSystem.Unlink(path.c_str());
+  }
+  closedir(d);
+}
+
+// Writes count bytes at offset, through short writes and interruptions.
+bool WriteAllAt(int fd, const uint8_t* bytes, size_t count, off_t offset, int& err) {
   size_t done = 0;
-  while (done < size) {
-    ssize_t n = write(fd, bytes + done, size - done);
+  while (done < count) {
+    ssize_t n =
+        SaveSystem.PWrite(fd, bytes + done, count - done, offset + static_cast<off_t>(done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       // A write that stops short with no error of its own means no room.
@@ -122,16 +169,139 @@ bool WriteAll(int fd, const uint8_t* bytes, size_t size, int& err) {
   return true;
 }
 
+bool FlushToDisk(int fd, int& err) {
+  for (;;) {
+    if (SaveSystem.Fsync(fd) == 0) return true;
+    if (errno != EINTR) {
+      err = errno;
+      return false;
+    }
+  }
+}
+
+// A file is closed only after its bytes have reached the disk: what close
+// reports then (on Linux even an interruption has closed it) loses nothing.
+void CloseFile(int fd) { SaveSystem.Close(fd); }
+
 ConfigWriteResult Failed(int code, const char* location, const std::string& path, int err) {
   return {code, location, path, err};
 }
 
-// The temporary file is dropped and the old file stays as it was.
-ConfigWriteResult FailSave(int fd, const std::string& tempPath, int code, const char* location,
-                           const std::string& path, int err) {
-  if (fd >= 0) close(fd);
-  if (!tempPath.empty()) unlink(tempPath.c_str());
-  return Failed(code, location, path, err);
+const uint8_t* RecordBytes() { return reinterpret_cast<const uint8_t*>(&Config); }
+
+// The safe route: the new bytes go to a file of their own beside the old
+// one, reach the disk, and then take the old one's place in one step. An
+// unnamed file where the file system has them, so a save that is killed
+// leaves nothing; otherwise a name a later run knows as stale.
+ConfigWriteResult ReplaceThroughNewFile(const std::string& target, const std::string& dir,
+                                        const struct stat* old) {
+  const mode_t mode = old != nullptr ? (old->st_mode & 07777) : NewFileMode();
+  const std::string tempPath = TemporaryName(target);
+  bool named = false;
+  int fd = SaveSystem.Open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+  if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+    SaveSystem.Unlink(tempPath.c_str());
+    fd = SaveSystem.Open(tempPath.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, mode);
+    named = true;
+  }
+  if (fd < 0) return Failed(FileNotCreated, AtCreate, target, errno);
+
+  int err = 0;
+  auto fail = [&](int code, const char* location) {
+    if (fd >= 0) SaveSystem.Close(fd);
+    if (named) SaveSystem.Unlink(tempPath.c_str());
+    return Failed(code, location, target, err);
+  };
+  // Keeping the owner matters when root saves a user's file; an ordinary
+  // user cannot give a file away, and the new file then stays theirs.
+  if (old != nullptr && (old->st_uid != geteuid() || old->st_gid != getegid()))
+    SaveSystem.Fchown(fd, old->st_uid, old->st_gid);
+  if (SaveSystem.Fchmod(fd, mode) != 0) {
+    err = errno;
+    return fail(FileNotCreated, AtCreate);
+  }
+  if (!WriteAllAt(fd, RecordBytes(), ConfigRecordSize, 0, err))
+    return fail(WriteFailureCode(err), AtWrite);
+  if (!FlushToDisk(fd, err)) return fail(WriteFailureCode(err), AtFlush);
+  if (!named) {
+    if (SaveSystem.LinkFile(fd, tempPath.c_str()) != 0) {
+      err = errno;
+      return fail(WriteFailureCode(err), AtReplace);
+    }
+    named = true;
+  }
+  CloseFile(fd);
+  fd = -1;
+  if (SaveSystem.Rename(tempPath.c_str(), target.c_str()) != 0) {
+    err = errno;
+    return fail(WriteFailureCode(err), AtReplace);
+  }
+  // The new name reaches the disk with the directory; where a file system
+  // cannot flush a directory the file is already in place, so that is no
+  // failure.
+  int dirFd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd >= 0) {
+    fsync(dirFd);
+    close(dirFd);
+  }
+  return {.Path = target};
+}
+
+// Where no new file can take the old one's place (a directory the user
+// cannot write, no room for a second copy, a rename refused, a file with
+// several names), the file itself is rewritten: 701 bytes from its start,
+// cut to them, flushed. A write that fails puts the old bytes back.
+// Opened is false when the file could not even be opened.
+ConfigWriteResult RewriteInPlace(const std::string& target, bool& opened) {
+  opened = false;
+  int fd = SaveSystem.Open(target.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0);
+  if (fd < 0) return Failed(FileNotCreated, AtInPlace, target, errno);
+  opened = true;
+  int err = 0;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    err = errno != 0 ? errno : EISDIR;
+    SaveSystem.Close(fd);
+    return Failed(FileNotCreated, AtInPlace, target, err);
+  }
+  // The old bytes, to put back if the new ones cannot be written. Loading
+  // reads only the first 701, so of a huge file only those are kept.
+  std::vector<uint8_t> old(
+      static_cast<size_t>(std::clamp<off_t>(st.st_size, ConfigRecordSize, KeptBytesLimit)));
+  size_t oldCount = 0;
+  while (oldCount < old.size()) {
+    ssize_t n = SaveSystem.PRead(fd, old.data() + oldCount, old.size() - oldCount,
+                                 static_cast<off_t>(oldCount));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      err = errno;
+      SaveSystem.Close(fd);
+      return Failed(WriteFailureCode(err), AtInPlace, target, err);
+    }
+    if (n == 0) break;
+    oldCount += static_cast<size_t>(n);
+  }
+
+  const char* location = AtWrite;
+  bool done = WriteAllAt(fd, RecordBytes(), ConfigRecordSize, 0, err);
+  if (done && SaveSystem.Ftruncate(fd, ConfigRecordSize) != 0) {
+    err = errno;
+    done = false;
+  }
+  if (done) {
+    location = AtFlush;
+    done = FlushToDisk(fd, err);
+  }
+  if (!done) {
+    int ignored = 0;
+    WriteAllAt(fd, old.data(), oldCount, 0, ignored);
+    SaveSystem.Ftruncate(fd, st.st_size);
+    FlushToDisk(fd, ignored);
+    SaveSystem.Close(fd);
+    return Failed(WriteFailureCode(err), location, target, err);
+  }
+  CloseFile(fd);
+  return {.Path = target};
 }
 
 }  // namespace
@@ -151,6 +321,8 @@ std::string ConfigFileInUse() { return FileInUse(ConfigFilePath()); }
 
 bool LoadConfig() {
   std::string path = ConfigFileInUse();
+  std::string target = path;
+  if (FollowLinks(target)) RemoveStaleTemporaries(DirectoryOf(target), NameOf(target));
   SetDefaultConfig(Config);
   int fd = open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) return false;
@@ -182,49 +354,31 @@ ConfigWriteResult WriteConfigFile() {
   std::string target = ConfigFileInUse();
   if (!FollowLinks(target)) return Failed(FileNotCreated, AtCheck, target, ELOOP);
 
-  // Everything that keeps the file from being created is found before a
-  // byte is written.
+  // What keeps the file from being written at all is found before a byte
+  // is written.
   std::string dir = DirectoryOf(target);
   struct stat st;
   if (stat(dir.c_str(), &st) != 0) return Failed(FileNotCreated, AtCheck, target, errno);
   if (!S_ISDIR(st.st_mode)) return Failed(FileNotCreated, AtCheck, target, ENOTDIR);
-  if (access(dir.c_str(), W_OK | X_OK) != 0) return Failed(FileNotCreated, AtCheck, target, errno);
   bool replacing = lstat(target.c_str(), &st) == 0;
   if (replacing && !S_ISREG(st.st_mode)) return Failed(FileNotCreated, AtCheck, target, EISDIR);
   if (replacing && !HasWriteBit(st.st_mode)) return Failed(FileNotCreated, AtCheck, target, EACCES);
+  // A file the user may not write is not replaced by one of theirs.
   if (replacing && access(target.c_str(), W_OK) != 0)
     return Failed(FileNotCreated, AtCheck, target, errno);
+  RemoveStaleTemporaries(dir, NameOf(target));
 
-  std::string tempPath = target + ".tmp-XXXXXX";
-  int fd = mkstemp(tempPath.data());
-  if (fd < 0) return Failed(FileNotCreated, AtCreate, target, errno);
-  fcntl(fd, F_SETFD, FD_CLOEXEC);
-  if (replacing) KeepOwner(fd, st);
-  if (fchmod(fd, replacing ? (st.st_mode & 07777) : NewFileMode()) != 0)
-    return FailSave(fd, tempPath, FileNotCreated, AtCreate, target, errno);
-
-  int err = 0;
-  if (!WriteAll(fd, reinterpret_cast<const uint8_t*>(&Config), ConfigRecordSize, err))
-    return FailSave(fd, tempPath, WriteFailureCode(err), AtWrite, target, err);
-  if (fsync(fd) != 0) {
-    err = errno;
-    return FailSave(fd, tempPath, WriteFailureCode(err), AtFlush, target, err);
+  // A new file in place of one with several names would part them: the
+  // other names would keep the old settings.
+  if (replacing && st.st_nlink > 1) {
+    bool opened = false;
+    return RewriteInPlace(target, opened);
   }
-  if (close(fd) != 0) {
-    err = errno;
-    return FailSave(-1, tempPath, WriteFailureCode(err), AtFlush, target, err);
-  }
-  if (rename(tempPath.c_str(), target.c_str()) != 0) {
-    err = errno;
-    return FailSave(-1, tempPath, WriteFailureCode(err), AtReplace, target, err);
-  }
-  // The new name reaches the disk with the directory; where a file system
-  // cannot flush a directory the file is already in place, so that is no
-  // failure.
-  int dirFd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd >= 0) {
-    fsync(dirFd);
-    close(dirFd);
-  }
-  return {.Path = target};
+  ConfigWriteResult safe = ReplaceThroughNewFile(target, dir, replacing ? &st : nullptr);
+  if (safe.Written() || !replacing) return safe;
+  bool opened = false;
+  ConfigWriteResult inPlace = RewriteInPlace(target, opened);
+  // When the file could not be opened either, the first refusal is the
+  // one to report.
+  return inPlace.Written() || opened ? inPlace : safe;
 }

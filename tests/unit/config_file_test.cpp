@@ -1,9 +1,12 @@
 #include "settings/config_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -13,6 +16,7 @@
 #include "app/save_config.h"
 #include "qel_fixture.h"
 #include "settings/config_record.h"
+#include "settings/save_calls.h"
 #include "temp_files.h"
 
 namespace {
@@ -281,18 +285,327 @@ TEST_F(ConfigFileTest, AFileThatCannotBeCreatedEndsWith103) {
   }
 }
 
-// Root may write into any directory, so the child becomes an ordinary user.
-TEST_F(ConfigFileTest, AnUnwritableDirectoryEndsWith103AndKeepsTheFile) {
-  WriteBytes(file, Scrambled(), 0666);
-  ASSERT_EQ(chmod(dir.Path.c_str(), 0555), 0);
-  EXPECT_EXIT(
-      {
-        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) std::exit(2);
-        SaveConfig();
-      },
-      testing::ExitedWithCode(103), "Runtime error 103 at");
-  EXPECT_EQ(ReadBytes(file), Scrambled());
-  EXPECT_EQ(dir.Names(), std::vector<std::string>{"QEL.cfg"});
+// Saves made as an ordinary user (root may write anywhere): the child
+// becomes nobody, saves, and reports the result as its exit status.
+constexpr uid_t Nobody = 65534;
+constexpr uid_t OtherUser = 1;  // daemon: neither root nor nobody
+
+int SaveAsNobody() {
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (setgid(Nobody) != 0 || setuid(Nobody) != 0) _exit(2);
+    _exit(WriteConfigFile().Code);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+ino_t InodeOf(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+struct OrdinaryUserCase {
+  const char* Name;
+  mode_t DirMode;
+  uid_t FileOwner;
+  mode_t FileMode;
+  int Status;  // 0: saved
+};
+
+// Where no new file can take the old one's place but the file itself may be
+// written, it is rewritten where it is.
+const OrdinaryUserCase OrdinaryUserCases[] = {
+    {"unwritable directory, writable file", 0555, 0, 0666, 0},
+    {"unwritable directory, file of another user", 0555, 0, 0644, 103},
+    {"sticky directory, another user's writable file", 01777, OtherUser, 0666, 0},
+    {"sticky directory, another user's file", 01777, OtherUser, 0644, 103},
+    {"writable directory, another user's file", 0777, OtherUser, 0644, 103},
+};
+
+TEST_F(ConfigFileTest, AnOrdinaryUserSavesWhereverTheFileItselfIsWritable) {
+  for (const OrdinaryUserCase& c : OrdinaryUserCases) {
+    SCOPED_TRACE(c.Name);
+    TempDir scratch;
+    ConfigDir = scratch.Path;
+    const std::string path = scratch / "QEL.cfg";
+    WriteBytes(path, Scrambled(), c.FileMode);
+    ASSERT_EQ(chown(path.c_str(), c.FileOwner, c.FileOwner), 0);
+    ASSERT_EQ(chmod(scratch.Path.c_str(), c.DirMode), 0);
+    SetDefaultConfig(Config);
+
+    EXPECT_EQ(SaveAsNobody(), c.Status);
+    EXPECT_EQ(ReadBytes(path), c.Status == 0 ? DefaultBytes() : Scrambled());
+    EXPECT_EQ(ModeOf(path), static_cast<int>(c.FileMode));
+    struct stat st;
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, c.FileOwner);
+    EXPECT_EQ(scratch.Names(), std::vector<std::string>{"QEL.cfg"});
+  }
+}
+
+TEST_F(ConfigFileTest, AFileWithSeveralNamesIsRewrittenUnderAllOfThem) {
+  WriteBytes(file, Scrambled());
+  ASSERT_EQ(link(file.c_str(), (dir / "other-name").c_str()), 0);
+  const ino_t inode = InodeOf(file);
+  SetDefaultConfig(Config);
+  ASSERT_TRUE(WriteConfigFile().Written());
+  EXPECT_EQ(ReadBytes(file), DefaultBytes());
+  EXPECT_EQ(ReadBytes(dir / "other-name"), DefaultBytes());
+  EXPECT_EQ(InodeOf(file), inode);
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"QEL.cfg", "other-name"}));
+}
+
+// A small file system of its own (root may mount one), filled up.
+class FullFileSystemTest : public ConfigFileTest {
+ protected:
+  bool mounted = false;
+  void SetUp() override {
+    ConfigFileTest::SetUp();
+    mounted = mount("tmpfs", dir.Path.c_str(), "tmpfs", 0, "size=64k") == 0;
+    if (!mounted) GTEST_SKIP() << "cannot mount a small file system here";
+  }
+  void TearDown() override {
+    if (mounted) umount(dir.Path.c_str());
+    ConfigFileTest::TearDown();
+  }
+  void Fill() {
+    std::vector<uint8_t> block(4096, 0);
+    int fd = open((dir / "filler").c_str(), O_WRONLY | O_CREAT, 0644);
+    while (write(fd, block.data(), block.size()) > 0) {
+    }
+    while (write(fd, block.data(), 1) > 0) {
+    }
+    close(fd);
+  }
+};
+
+TEST_F(FullFileSystemTest, TheOldFilesOwnSpaceTakesTheNewBytes) {
+  WriteBytes(file, Scrambled());
+  Fill();
+  SetDefaultConfig(Config);
+  ConfigWriteResult result = WriteConfigFile();
+  EXPECT_TRUE(result.Written()) << result.Code;
+  EXPECT_EQ(ReadBytes(file), DefaultBytes());
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"QEL.cfg", "filler"}));
+}
+
+TEST_F(FullFileSystemTest, WithoutRoomEvenThereItEndsWith101AndKeepsTheOldFile) {
+  WriteBytes(file, Bytes{});  // holds no block of the file system
+  Fill();
+  SetDefaultConfig(Config);
+  EXPECT_EXIT(SaveConfig(), testing::ExitedWithCode(101), "Runtime error 101 at");
+  EXPECT_EQ(ReadBytes(file), Bytes{});
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"QEL.cfg", "filler"}));
+}
+
+// Every system call of a save, made to fail the way a disk or a file system
+// can: once (the next attempt works) or from then on.
+enum class Call { Open, PWrite, PRead, Fsync, Close, Ftruncate, Fchmod, LinkFile, Rename };
+
+struct Injection {
+  Call Which = Call::Open;
+  bool Always = false;
+  int Err = 0;
+  bool RenameRefused = false;  // and every rename fails with EPERM
+  int Seen = 0;
+};
+Injection injection;
+
+bool Inject(Call call) {
+  if (call == Call::Rename && injection.RenameRefused) {
+    errno = EPERM;
+    return true;
+  }
+  if (call != injection.Which) return false;
+  if (++injection.Seen > 1 && !injection.Always) return false;
+  errno = injection.Err;
+  return true;
+}
+
+SaveCalls FaultyCalls() {
+  SaveCalls calls = SystemSaveCalls();
+  calls.Open = [](const char* p, int f, mode_t m) {
+    return Inject(Call::Open) ? -1 : SystemSaveCalls().Open(p, f, m);
+  };
+  calls.PWrite = [](int fd, const void* b, size_t n, off_t at) -> ssize_t {
+    return Inject(Call::PWrite) ? -1 : pwrite(fd, b, n, at);
+  };
+  calls.PRead = [](int fd, void* b, size_t n, off_t at) -> ssize_t {
+    return Inject(Call::PRead) ? -1 : pread(fd, b, n, at);
+  };
+  calls.Fsync = [](int fd) { return Inject(Call::Fsync) ? -1 : fsync(fd); };
+  calls.Close = [](int fd) {
+    if (Inject(Call::Close)) {
+      close(fd);  // as on Linux: the descriptor is gone whatever close says
+      errno = injection.Err;
+      return -1;
+    }
+    return close(fd);
+  };
+  calls.Ftruncate = [](int fd, off_t n) { return Inject(Call::Ftruncate) ? -1 : ftruncate(fd, n); };
+  calls.Fchmod = [](int fd, mode_t m) { return Inject(Call::Fchmod) ? -1 : fchmod(fd, m); };
+  calls.LinkFile = [](int fd, const char* p) {
+    return Inject(Call::LinkFile) ? -1 : SystemSaveCalls().LinkFile(fd, p);
+  };
+  calls.Rename = [](const char* a, const char* b) {
+    return Inject(Call::Rename) ? -1 : rename(a, b);
+  };
+  return calls;
+}
+
+struct FaultCase {
+  Call Which;
+  bool Always;
+  int Err;
+  int Code;       // 0: saved
+  bool SameFile;  // saved in place (the file keeps its inode)
+  bool RenameRefused = false;
+};
+
+const FaultCase FaultCases[] = {
+    // Interrupted calls are repeated: the safe route goes through.
+    {Call::PWrite, false, EINTR, 0, false},
+    {Call::Fsync, false, EINTR, 0, false},
+    {Call::Close, false, EINTR, 0, false},
+    // One failure of the safe route: the file is rewritten in place.
+    {Call::Open, false, EIO, 0, true},
+    {Call::Fchmod, false, EPERM, 0, true},
+    {Call::PWrite, false, ENOSPC, 0, true},
+    {Call::PWrite, false, EDQUOT, 0, true},
+    {Call::Fsync, false, EIO, 0, true},
+    {Call::LinkFile, false, ENOENT, 0, true},
+    {Call::Rename, false, EPERM, 0, true},
+    {Call::Rename, false, EBUSY, 0, true},
+    {Call::Rename, false, EXDEV, 0, true},
+    // The in-place steps, where no rename is allowed.
+    {Call::PRead, true, EIO, EIO, false, true},
+    {Call::Ftruncate, true, EIO, EIO, false, true},
+    {Call::PWrite, false, EINTR, 0, true, true},
+    {Call::Fsync, true, EIO, EIO, false, true},
+    // A close after the bytes reached the disk loses nothing.
+    {Call::Close, true, EIO, 0, false},
+    {Call::Close, true, EIO, 0, true, true},
+    // Neither way works: the status says why, the old file stays.
+    {Call::Open, true, EACCES, 103, false},
+    {Call::Open, true, EROFS, 103, false},
+    {Call::PWrite, true, ENOSPC, 101, false},
+    {Call::PWrite, true, EFBIG, 101, false},
+    {Call::PWrite, true, EIO, EIO, false},
+    {Call::PWrite, true, EPERM, 103, false},
+    {Call::Fsync, true, EIO, EIO, false},
+    {Call::Fsync, true, ENETUNREACH, EIO, false},  // 101 is the disk-full status
+};
+
+class SaveFaultTest : public ConfigFileTest {
+ protected:
+  void TearDown() override {
+    SaveSystem = SystemSaveCalls();
+    ConfigFileTest::TearDown();
+  }
+};
+
+TEST_F(SaveFaultTest, EachFailingStepGivesTheWholeNewFileOrItsStatusAndTheOldFile) {
+  for (const FaultCase& c : FaultCases) {
+    SCOPED_TRACE(testing::Message() << "call " << static_cast<int>(c.Which)
+                                    << (c.Always ? " always " : " once ") << strerror(c.Err));
+    WriteBytes(file, Scrambled(900), 0640);
+    const ino_t inode = InodeOf(file);
+    SetDefaultConfig(Config);
+    injection = {c.Which, c.Always, c.Err, c.RenameRefused, 0};
+    SaveSystem = FaultyCalls();
+    ConfigWriteResult result = WriteConfigFile();
+    SaveSystem = SystemSaveCalls();
+
+    EXPECT_GT(injection.Seen, 0) << "the step was never reached";
+    EXPECT_EQ(result.Code, c.Code);
+    EXPECT_EQ(ReadBytes(file), c.Code == 0 ? DefaultBytes() : Scrambled(900));
+    if (c.Code == 0) {
+      EXPECT_EQ(InodeOf(file) == inode, c.SameFile);
+    }
+    EXPECT_EQ(ModeOf(file), 0640);
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"QEL.cfg"});
+  }
+}
+
+TEST_F(SaveFaultTest, ANewFileThatCannotBeWrittenLeavesNothing) {
+  const FaultCase cases[] = {
+      {Call::Open, true, ENOSPC, 103, false},
+      {Call::PWrite, true, ENOSPC, 101, false},
+      {Call::Fsync, true, EIO, EIO, false},
+      {Call::Rename, true, EPERM, 103, false},
+  };
+  for (const FaultCase& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.Which));
+    injection = {c.Which, c.Always, c.Err, false, 0};
+    SaveSystem = FaultyCalls();
+    EXPECT_EQ(WriteConfigFile().Code, c.Code);
+    SaveSystem = SystemSaveCalls();
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{});
+  }
+}
+
+// Where the file system has no unnamed files, the temporary file has a
+// name that a later run knows as stale once its process is gone.
+TEST_F(SaveFaultTest, NamedTemporaryFilesOfEndedProcessesAreRemoved) {
+  pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  waitpid(gone, nullptr, 0);
+  const std::string stale = file + ".tmp-" + std::to_string(gone);
+  const std::string living = file + ".tmp-" + std::to_string(getppid());
+  WriteBytes(stale, Bytes(100, 1));
+  WriteBytes(living, Bytes(100, 2));
+  WriteBytes(dir / "QEL.cfg.tmp-unrelated-name", Bytes(3, 3));
+
+  LoadConfig();
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"QEL.cfg.tmp-" + std::to_string(getppid()),
+                                                   "QEL.cfg.tmp-unrelated-name"}));
+
+  WriteBytes(stale, Bytes(100, 1));
+  SaveSystem.Open = [](const char* p, int f, mode_t m) {
+    if (f & __O_TMPFILE) {
+      errno = EOPNOTSUPP;
+      return -1;
+    }
+    return SystemSaveCalls().Open(p, f, m);
+  };
+  ASSERT_TRUE(WriteConfigFile().Written());
+  EXPECT_EQ(ReadBytes(file), RecordBytes(Config));
+  EXPECT_EQ(dir.Names(),
+            (std::vector<std::string>{"QEL.cfg", "QEL.cfg.tmp-" + std::to_string(getppid()),
+                                      "QEL.cfg.tmp-unrelated-name"}));
+}
+
+// A save killed at any moment leaves the whole old or the whole new record,
+// and whatever temporary file it leaves goes with the next run.
+TEST_F(ConfigFileTest, ASaveKilledAtAnyMomentLeavesAWholeRecord) {
+  const Bytes first = Scrambled();
+  Bytes second = DefaultBytes();
+  WriteBytes(file, first);
+  const char* triesText = std::getenv("QEL_KILL_TRIES");
+  const int tries = triesText != nullptr ? std::atoi(triesText) : 40;
+  std::srand(static_cast<unsigned>(getpid()));
+  int leftBehind = 0;
+  for (int i = 0; i < tries; ++i) {
+    pid_t saver = fork();
+    if (saver == 0) {
+      for (int n = 0;; ++n) {
+        std::memcpy(&Config, (n % 2 ? first : second).data(), ConfigRecordSize);
+        WriteConfigFile();
+      }
+    }
+    usleep(static_cast<useconds_t>(200 + std::rand() % 3000));
+    kill(saver, SIGKILL);
+    waitpid(saver, nullptr, 0);
+    Bytes now = ReadBytes(file);
+    ASSERT_TRUE(now == first || now == second) << "torn after try " << i;
+    if (dir.Names().size() != 1) ++leftBehind;
+    LoadConfig();
+    ASSERT_EQ(dir.Names(), std::vector<std::string>{"QEL.cfg"}) << "after try " << i;
+  }
+  RecordProperty("KillTries", tries);
+  RecordProperty("LeftBehindUntilNextRun", leftBehind);
 }
 
 void SaveWithFileSizeLimit(rlim_t limit) {
