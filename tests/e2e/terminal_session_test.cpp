@@ -101,9 +101,12 @@ TEST_P(CrashSignalTest, RestoresTheTerminalBeforeTheProgramDies) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, CrashSignalTest,
-                         ::testing::Values(SIGSEGV, SIGABRT, SIGBUS, SIGQUIT),
+                         ::testing::Values(SIGSEGV, SIGABRT, SIGBUS, SIGQUIT, SIGUSR1, SIGALRM,
+                                           SIGPIPE, SIGRTMIN),
                          [](const ::testing::TestParamInfo<int>& info) {
-                           return std::string(sigabbrev_np(info.param));
+                           const char* name = sigabbrev_np(info.param);
+                           return name != nullptr ? std::string(name)
+                                                  : "RT" + std::to_string(info.param);
                          });
 
 // Input the program had not read when it crashed (mouse reports while it

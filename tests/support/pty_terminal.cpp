@@ -378,6 +378,39 @@ void Pump(Terminal& term) {
   Reap(term, false);
 }
 
+bool ReadRawUntil(Terminal& term, std::string_view needle, std::string& bytes, Millis deadline) {
+  auto end = Clock::now() + deadline;
+  char buf[8192];
+  while (bytes.find(needle) == std::string::npos) {
+    ssize_t n = read(term.Master, buf, sizeof buf);
+    if (n > 0) {
+      bytes.append(buf, static_cast<size_t>(n));
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (!(n < 0 && errno == EAGAIN) || Expired(end)) return false;
+    pollfd p{term.Master, POLLIN, 0};
+    poll(&p, 1, PollMillis(end, 50));
+  }
+  return true;
+}
+
+void Feed(Terminal& term, const std::string& bytes) {
+  term.Output += bytes;
+  term.OutputCount += bytes.size();
+  vterm_input_write(term.Vt, bytes.data(), bytes.size());
+}
+
+bool WaitExitUnread(Terminal& term, Millis deadline) {
+  auto end = Clock::now() + deadline;
+  for (;;) {
+    Reap(term, false);
+    if (term.Exited) return true;
+    if (Expired(end)) return false;
+    usleep(5 * 1000);
+  }
+}
+
 bool WaitUntil(Terminal& term, const std::function<bool()>& check, Millis deadline) {
   auto end = Clock::now() + deadline;
   for (;;) {

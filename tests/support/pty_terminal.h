@@ -144,6 +144,17 @@ bool WaitStable(Terminal& term, Millis quiet = Millis{300}, Millis deadline = De
 // Pumps until the program has ended; returns false at the deadline. The
 // program's output up to its end has then all been decoded.
 bool WaitExit(Terminal& term, Millis deadline = DefaultWait);
+// Reads the program's output without passing it to the emulator (so nothing
+// answers the program) until it holds needle; false at the deadline. What
+// was read is kept in bytes; Feed passes it to the emulator afterwards.
+bool ReadRawUntil(Terminal& term, std::string_view needle, std::string& bytes,
+                  Millis deadline = DefaultWait);
+void Feed(Terminal& term, const std::string& bytes);
+
+// Waits for the program to end without reading any of its output (a
+// terminal that has stopped reading); false at the deadline.
+bool WaitExitUnread(Terminal& term, Millis deadline = DefaultWait);
+
 // After WaitExit: the exit status, or -1 when the program died by a signal.
 int ExitStatus(const Terminal& term);
 // After WaitExit: the signal that ended it, 0 for a normal exit.

@@ -52,7 +52,19 @@ int RunChild(const std::string& scenario) {
   frame.CursorShape = 0x2000;
   PutText(frame, 1, 1, "READY", 0x1E);
   std::string line;
+  // "chatter" redraws the whole page again and again without reading: a
+  // terminal that does not read soon stops taking it.
+  for (uint8_t n = 0; scenario == "chatter"; ++n) {
+    for (int i = 0; i < ScreenBytes; i += 2) {
+      frame.Cells[i] = static_cast<uint8_t>('A' + (n + i / 2) % 26);
+      frame.Cells[i + 1] = static_cast<uint8_t>(n % 2 ? 0x1E : 0x4F);
+    }
+    host->Present(frame);
+    HostEvent ev;
+    if (host->ReadEvent(ev, false) && ev.Kind == HostEventKind::Break) break;
+  }
   for (;;) {
+    if (scenario == "chatter") break;
     host->Present(frame);
     HostEvent ev;
     if (!host->ReadEvent(ev, true)) continue;
@@ -217,6 +229,79 @@ TEST_F(TerminalHostTest, ACrashPutsTheTerminalBackFirst) {
   ASSERT_TRUE(pty::WaitForText(term, 1, 1, "READY"));
   pty::Send(term, "x");
   ASSERT_TRUE(pty::WaitExit(term));
+  EXPECT_EQ(pty::ExitSignal(term), SIGABRT);
+  std::string what;
+  EXPECT_TRUE(pty::IsRestored(term, what)) << what;
+  termios modes{};
+  ASSERT_EQ(tcgetattr(term.Master, &modes), 0);
+  EXPECT_TRUE(modes.c_lflag & ICANON);
+  EXPECT_TRUE(modes.c_lflag & ECHO);
+}
+
+// Every other signal that ends a process: the terminal first, then the end
+// that signal gives.
+class TerminalHostFatalSignalTest : public TerminalHostTest,
+                                    public ::testing::WithParamInterface<int> {};
+
+TEST_P(TerminalHostFatalSignalTest, PutsTheTerminalBackThenEndsByTheSignal) {
+  Launch("events");
+  ASSERT_TRUE(pty::WaitForText(term, 1, 1, "READY"));
+  ASSERT_TRUE(pty::WaitUntil(term, [&] { return term.Modes.AltScreen && term.Modes.Mouse == 3; }));
+  kill(term.Pid, GetParam());
+  ASSERT_TRUE(pty::WaitExit(term));
+  EXPECT_EQ(pty::ExitSignal(term), GetParam());
+  std::string what;
+  EXPECT_TRUE(pty::IsRestored(term, what)) << what;
+  termios modes{};
+  ASSERT_EQ(tcgetattr(term.Master, &modes), 0);
+  EXPECT_TRUE(modes.c_lflag & ICANON);
+  EXPECT_TRUE(modes.c_lflag & ECHO);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, TerminalHostFatalSignalTest,
+                         ::testing::Values(SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGVTALRM, SIGPROF,
+                                           SIGIO, SIGPWR, SIGSTKFLT, SIGQUIT, SIGRTMIN, SIGRTMAX),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           const char* name = sigabbrev_np(info.param);
+                           return name != nullptr ? std::string(name)
+                                                  : "RT" + std::to_string(info.param);
+                         });
+
+// A terminal that has stopped reading (its window frozen, a stopped
+// terminal program) cannot keep a signal from ending the program.
+TEST_P(TerminalHostSignalTest, EndsEvenWhenTheTerminalReadsNothing) {
+  Launch("chatter");
+  std::string seen;
+  ASSERT_TRUE(pty::ReadRawUntil(term, "\x1b[?1006h", seen));
+  // Read nothing more; wait until the program can write no more either.
+  int unread = -1;
+  for (int still = 0; still < 5;) {
+    usleep(50 * 1000);
+    int now = 0;
+    ioctl(term.Master, FIONREAD, &now);
+    still = now == unread ? still + 1 : 0;
+    unread = now;
+  }
+  ASSERT_FALSE(term.Exited);
+  kill(term.Pid, GetParam());
+  ASSERT_TRUE(pty::WaitExitUnread(term, std::chrono::seconds(5)))
+      << "still running with the terminal not reading";
+  pty::Feed(term, seen);
+  ExpectEndedWithBreak();
+}
+
+// A crash while the terminal is being put back (shutdown waits for the
+// terminal's answer to a cursor query) still leaves it as it was found.
+TEST_F(TerminalHostTest, ACrashWhileShuttingDownStillPutsTheTerminalBack) {
+  Launch("events");
+  ASSERT_TRUE(pty::WaitForText(term, 1, 1, "READY"));
+  pty::Send(term, "\x03");
+  std::string seen;
+  ASSERT_TRUE(pty::ReadRawUntil(term, "\x1b[6n", seen)) << "no cursor query at shutdown";
+  kill(term.Pid, SIGABRT);
+  ASSERT_TRUE(pty::WaitExit(term));
+  pty::Feed(term, seen);
+  pty::Pump(term);
   EXPECT_EQ(pty::ExitSignal(term), SIGABRT);
   std::string what;
   EXPECT_TRUE(pty::IsRestored(term, what)) << what;

@@ -29,6 +29,9 @@ constexpr const char* MouseOff = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
 constexpr int ToneGapMs = 150;
 // How long shutdown waits for input still on its way.
 constexpr int DrainMs = 200;
+// How long a program that is ending waits for a terminal that takes no
+// output, before it drops what the terminal has not taken.
+constexpr int StalledWriteMs = 300;
 
 int64_t NowMs() {
   timespec ts;
@@ -39,25 +42,6 @@ int64_t NowMs() {
 std::string TerminfoOr(const char* cap, const char* fallback) {
   const char* s = TerminfoString(cap);
   return s != nullptr ? s : fallback;
-}
-
-// False when the terminal is gone.
-bool WriteAll(int fd, const char* data, size_t size) {
-  while (size > 0) {
-    ssize_t n = write(fd, data, size);
-    if (n > 0) {
-      data += n;
-      size -= static_cast<size_t>(n);
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else if (n < 0 && errno == EAGAIN) {
-      pollfd p{fd, POLLOUT, 0};
-      poll(&p, 1, 100);
-    } else {
-      return false;
-    }
-  }
-  return true;
 }
 
 // The modes while the program runs: every byte as typed (Ctrl-C, Ctrl-Z
@@ -87,6 +71,7 @@ class TerminalHost final : public ConsoleHost {
 
  private:
   void Send(const std::string& bytes);
+  bool WriteAll(const char* data, size_t size);
   bool TakeSignals(HostEvent& event);
   void Resize();
   void Resume();
@@ -96,7 +81,9 @@ class TerminalHost final : public ConsoleHost {
 
   int fd_ = -1;
   bool active_ = false;
-  bool gone_ = false;  // the terminal hung up
+  bool gone_ = false;     // the terminal hung up
+  bool ending_ = false;   // a Break came or shutdown began: no long waits
+  bool stalled_ = false;  // the terminal took no output for a while
   bool goneReported_ = false;
   TerminalModes modes_;  // every mode switched on, with its undo
   termios found_{};      // the modes as found, put back at the end
@@ -130,7 +117,9 @@ bool TerminalHost::Start(std::string& error) {
     error = "qelcfg: TERM is not set, so the terminal type is unknown";
     return false;
   }
-  fd_ = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  // Non-blocking, so that no write can hold the program when the terminal
+  // stops reading (WriteAll waits in poll, where signals get through).
+  fd_ = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
   if (fd_ < 0) {
     error = std::string("qelcfg: cannot open the terminal /dev/tty: ") + std::strerror(errno);
     return false;
@@ -192,7 +181,39 @@ void TerminalHost::SwitchModesOn() {
 
 void TerminalHost::Send(const std::string& bytes) {
   if (bytes.empty() || gone_) return;
-  if (!WriteAll(fd_, bytes.data(), bytes.size())) gone_ = true;
+  if (!WriteAll(bytes.data(), bytes.size())) gone_ = true;
+}
+
+// Waits while the terminal catches up. A terminal that reads nothing cannot
+// hold the program: a Break signal ends the wait, and once the program is
+// ending the wait is short and whatever the terminal has not taken is
+// dropped, so that the restore gets in. False when the terminal is gone.
+bool TerminalHost::WriteAll(const char* data, size_t size) {
+  bool flushed = false;
+  while (size > 0) {
+    ssize_t n = write(fd_, data, size);
+    if (n > 0) {
+      data += n;
+      size -= static_cast<size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (!(n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))) return false;
+    if (BreakSignalPending()) ending_ = true;
+    if (ending_ && (stalled_ || flushed)) {
+      if (flushed) return true;  // still nothing taken: the rest is dropped
+      tcflush(fd_, TCOFLUSH);
+      flushed = true;
+      continue;
+    }
+    pollfd fds[2] = {{fd_, POLLOUT, 0}, {SignalWakeFd(), POLLIN, 0}};
+    int ready = poll(fds, ending_ ? 1 : 2, ending_ ? StalledWriteMs : -1);
+    if (ready < 0 && errno != EINTR) return false;
+    if (ready == 0) stalled_ = true;  // only an ending wait times out
+    // A signal woke the wait; its flag stays for the host to act on.
+    if (ready > 0 && (fds[1].revents & POLLIN)) DrainSignalWakeups();
+  }
+  return true;
 }
 
 void TerminalHost::Resize() {
@@ -224,6 +245,7 @@ bool TerminalHost::TakeSignals(HostEvent& event) {
   if (TakeResumeSignal()) Resume();
   if (TakeResizeSignal()) Resize();
   if (!TakeBreakSignal()) return false;
+  ending_ = true;
   event = HostEvent{};
   event.Kind = HostEventKind::Break;
   return true;
@@ -351,12 +373,14 @@ void TerminalHost::DrainInput() {
 void TerminalHost::Shutdown() {
   if (!active_) return;
   active_ = false;
+  ending_ = true;
   if (!gone_) {
     // Where the terminal has no alternate screen, the shell goes on below.
     Send(TerminfoWithTwo("cup", rows_ - 1, 0) + UndoAll(modes_));
-    DrainInput();
+    if (!stalled_) DrainInput();
   }
-  tcsetattr(fd_, TCSADRAIN, &found_);
+  // At once: waiting for the output to drain could wait for ever.
+  tcsetattr(fd_, TCSANOW, &found_);
   DisarmCrashRestore();
 }
 

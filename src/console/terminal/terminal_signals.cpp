@@ -9,9 +9,13 @@
 
 namespace {
 
-constexpr int CrashSignals[] = {SIGSEGV, SIGBUS,  SIGABRT, SIGFPE, SIGILL,
-                                SIGQUIT, SIGTRAP, SIGSYS,  SIGXCPU};
-constexpr size_t CrashSignalCount = sizeof CrashSignals / sizeof CrashSignals[0];
+// Every signal whose default action ends the process and that the host does
+// not take as Break: crashes, and the ones anybody may send (kill -USR1,
+// an alarm, a broken pipe). The real-time signals end a process too; they
+// are added at run time since their numbers are not constants.
+constexpr int FatalSignals[] = {SIGSEGV, SIGBUS,    SIGABRT, SIGFPE,  SIGILL,    SIGQUIT,
+                                SIGTRAP, SIGSYS,    SIGXCPU, SIGUSR1, SIGUSR2,   SIGALRM,
+                                SIGPIPE, SIGVTALRM, SIGPROF, SIGIO,   SIGSTKFLT, SIGPWR};
 
 // Everything the handlers share with the host. The flags are the only
 // thing a handler writes, apart from the crash restore itself.
@@ -26,7 +30,7 @@ struct SignalState {
   char CrashBytes[512] = {};
   size_t CrashLength = 0;
   termios CrashModes{};
-  struct sigaction PreviousCrashAction[CrashSignalCount] = {};
+  struct sigaction PreviousAction[NSIG] = {};
 };
 SignalState signals;
 
@@ -65,15 +69,21 @@ void OnCrash(int sig) {
       else
         break;
     }
+    // A terminal that reads nothing has its unread output dropped, so that
+    // the restore gets in.
+    if (done < signals.CrashLength) {
+      tcflush(signals.CrashFd, TCOFLUSH);
+      [[maybe_unused]] ssize_t n =
+          write(signals.CrashFd, signals.CrashBytes + done, signals.CrashLength - done);
+    }
     tcsetattr(signals.CrashFd, TCSANOW, &signals.CrashModes);
     // Input not read yet (mouse reports) would otherwise go to the shell.
     tcflush(signals.CrashFd, TCIFLUSH);
   }
   // Die the way the signal would have killed the program without us (or
   // hand it to whoever handled it before, such as a sanitizer).
-  for (size_t i = 0; i < CrashSignalCount; ++i) {
-    if (CrashSignals[i] != sig) continue;
-    struct sigaction action = signals.PreviousCrashAction[i];
+  if (sig > 0 && sig < NSIG) {
+    struct sigaction action = signals.PreviousAction[sig];
     if (action.sa_handler == SIG_IGN) action.sa_handler = SIG_DFL;
     sigaction(sig, &action, nullptr);
   }
@@ -93,22 +103,25 @@ void Handle(int sig, void (*handler)(int), int flags) {
 bool InstallTerminalSignals() {
   if (signals.WakePipe[0] >= 0) return true;  // once: the crash chain must not loop to itself
   if (pipe2(signals.WakePipe, O_CLOEXEC | O_NONBLOCK) != 0) return false;
-  Handle(SIGINT, OnBreak, SA_RESTART);
-  Handle(SIGTERM, OnBreak, SA_RESTART);
-  Handle(SIGHUP, OnBreak, SA_RESTART);
+  // Without SA_RESTART: a wait of any kind gives way to the end at once.
+  Handle(SIGINT, OnBreak, 0);
+  Handle(SIGTERM, OnBreak, 0);
+  Handle(SIGHUP, OnBreak, 0);
   Handle(SIGWINCH, OnResize, SA_RESTART);
   Handle(SIGCONT, OnResume, SA_RESTART);
   Handle(SIGTSTP, SIG_IGN, 0);
   // A file size limit then fails the write (a full disk to the save)
   // instead of killing the program in the middle of it.
   Handle(SIGXFSZ, SIG_IGN, 0);
-  for (size_t i = 0; i < CrashSignalCount; ++i) {
+  auto fatal = [](int sig) {
     struct sigaction action {};
     action.sa_handler = OnCrash;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_NODEFER;
-    sigaction(CrashSignals[i], &action, &signals.PreviousCrashAction[i]);
-  }
+    sigaction(sig, &action, &signals.PreviousAction[sig]);
+  };
+  for (int sig : FatalSignals) fatal(sig);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) fatal(sig);
   return true;
 }
 
@@ -119,6 +132,8 @@ void DrainSignalWakeups() {
   while (read(signals.WakePipe[0], buf, sizeof buf) > 0) {
   }
 }
+
+bool BreakSignalPending() { return signals.Break != 0; }
 
 bool TakeBreakSignal() {
   if (!signals.Break) return false;

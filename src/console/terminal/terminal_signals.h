@@ -1,13 +1,14 @@
 // The terminal host's signals. Handlers only note the signal and wake the
-// host's poll through a pipe; the host acts on it. A crash signal puts the
-// terminal back (async-signal-safe writes only) and then dies as it would.
+// host's poll through a pipe; the host acts on it. A crash signal, and every
+// other signal that ends a process, puts the terminal back (async-signal-safe
+// calls only) and then ends the process the way that signal would.
 #pragma once
 
 #include <termios.h>
 
 #include <string>
 
-// SIGINT, SIGTERM and SIGHUP as Break; SIGWINCH as a resize; SIGCONT as a
+// SIGINT, SIGTERM and SIGHUP as Break (interrupting any wait); SIGWINCH as a resize; SIGCONT as a
 // resume; SIGTSTP ignored (Ctrl-Z is a key in raw mode), and SIGXFSZ (a
 // write past the file size limit fails instead). False when the
 // wake-up pipe cannot be made.
@@ -17,6 +18,8 @@ bool InstallTerminalSignals();
 int SignalWakeFd();
 void DrainSignalWakeups();
 
+// A Break signal has come and was not taken yet.
+bool BreakSignalPending();
 bool TakeBreakSignal();
 bool TakeResizeSignal();
 bool TakeResumeSignal();
