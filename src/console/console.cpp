@@ -49,12 +49,16 @@ struct ConsoleState {
 ConsoleState console;
 
 constexpr size_t MouseQueueLimit = 64;
+// The type-ahead buffer holds this many keys, as the PC's did (it had 15);
+// a key that finds it full is dropped. It takes a whole paste the host lets
+// through.
+constexpr size_t TypeAheadLimit = 160;
 
 void Dispatch(const HostEvent& ev) {
   ++console.Activity;
   switch (ev.Kind) {
     case HostEventKind::Key:
-      console.Keys.push_back({ev.Char, ev.Scan});
+      if (console.Keys.size() < TypeAheadLimit) console.Keys.push_back({ev.Char, ev.Scan});
       break;
     case HostEventKind::Mouse:
       // Motion with unchanged buttons replaces motion not yet read, so a

@@ -188,8 +188,31 @@ TEST(TerminalInputTest, ABegunSequenceThatStopsIsDroppedNotTyped) {
 TEST(TerminalInputTest, EscTwiceIsTwoEscKeys) {
   InputDecoder d = MakeInputDecoder({}, 25);
   FeedInput(d, "\x1b\x1b", 2, 0);
-  EXPECT_EQ(Drain(d, 0), Words{"c27"});
-  EXPECT_EQ(Drain(d, 30), Words{"c27"});
+  EXPECT_EQ(Drain(d, 0), Words{}) << "a key's sequence may follow";
+  EXPECT_EQ(InputWaitMs(d, 0), 25);
+  EXPECT_EQ(Drain(d, 30), (Words{"c27", "c27"}));
+}
+
+// Bytes split across reads (a read may end anywhere) decode as the same
+// bytes read at once.
+TEST(TerminalInputTest, ASplitAnywhereDecodesAsTheWhole) {
+  const std::string inputs[] = {
+      "\x1b\x1b[A",          "a\x1b[Bb",           "\x1b[<0;12;5M\x1b[<0;12;5m",
+      "\x1b[15~x",           "\x1bOP\x1bOA",       "\xc3\xa9\xe2\x94\x80z",
+      "\x1b\x1bOA\x1b[1;5A", "\x1b[M !!\x1b[M#!!", "\x1bx\x1b\x1b\x1b[D",
+  };
+  for (const std::string& bytes : inputs) {
+    const Words whole = DecodeAll(bytes);
+    for (size_t cut = 1; cut < bytes.size(); ++cut) {
+      InputDecoder d = MakeInputDecoder({}, 25);
+      FeedInput(d, bytes.data(), cut, 0);
+      Words words = Drain(d, 0);
+      FeedInput(d, bytes.data() + cut, bytes.size() - cut, 1);
+      for (const std::string& w : Drain(d, 1)) words.push_back(w);
+      for (const std::string& w : Drain(d, 10000)) words.push_back(w);
+      EXPECT_EQ(words, whole) << testing::PrintToString(bytes) << " cut at " << cut;
+    }
+  }
 }
 
 TEST(TerminalInputTest, TheUsersEscDelayWins) {

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "console/terminal/input_gate.h"
 #include "console/terminal/terminal_caps.h"
 #include "console/terminal/terminal_curses.h"
 #include "console/terminal/terminal_input.h"
@@ -32,6 +33,8 @@ constexpr int DrainMs = 200;
 // How long a program that is ending waits for a terminal that takes no
 // output, before it drops what the terminal has not taken.
 constexpr int StalledWriteMs = 300;
+// Bytes one look for input (no wait) reads at most.
+constexpr size_t LookReadLimit = 64 * 1024;
 
 int64_t NowMs() {
   timespec ts;
@@ -75,7 +78,8 @@ class TerminalHost final : public ConsoleHost {
   bool TakeSignals(HostEvent& event);
   void Resize();
   void Resume();
-  bool ReadTerminal();
+  ssize_t ReadTerminal();
+  bool NextEvent(HostEvent& event);
   void DrainInput();
   void SwitchModesOn();
 
@@ -96,7 +100,9 @@ class TerminalHost final : public ConsoleHost {
   int cols_ = ScreenCols, rows_ = ScreenRows;
   bool tooSmall_ = false;
   InputDecoder input_;
+  InputGate gate_;
   bool toneOn_ = false;
+  bool toneInRun_ = false;  // the sounding tone follows another closely
   int64_t toneEndMs_ = INT64_MIN / 2;
   bool bellTuned_ = false;
 };
@@ -265,31 +271,39 @@ void TerminalHost::Present(const ConsoleFrame& frame) {
   Send(out);  // one write per frame
 }
 
-// False when the terminal has gone away.
-bool TerminalHost::ReadTerminal() {
+// The number of bytes read; 0 when nothing was there, -1 when the terminal
+// has gone away.
+ssize_t TerminalHost::ReadTerminal() {
   char buf[4096];
   ssize_t n = read(fd_, buf, sizeof buf);
   if (n > 0) {
-    FeedInput(input_, buf, static_cast<size_t>(n), NowMs());
-    return true;
+    const int64_t now = NowMs();
+    FeedInput(input_, buf, static_cast<size_t>(n), now);
+    NoteInputArrived(gate_, now);
+    return n;
   }
-  if (n < 0 && (errno == EINTR || errno == EAGAIN)) return true;
+  if (n < 0 && (errno == EINTR || errno == EAGAIN)) return 0;
   gone_ = true;
-  return false;
+  return -1;
+}
+
+// Decoded events pass the gate, which holds pastes and drops floods.
+bool TerminalHost::NextEvent(HostEvent& event) {
+  const int64_t now = NowMs();
+  HostEvent got;
+  while (DecodeInput(input_, now, got)) {
+    // While the page does not fit, only Break counts.
+    if (got.Kind == HostEventKind::Break || !tooSmall_) AdmitEvent(gate_, got);
+  }
+  return ReleaseEvent(gate_, now, event);
 }
 
 bool TerminalHost::ReadEvent(HostEvent& event, bool wait) {
   if (!active_) return false;
+  size_t readNow = 0;
   for (;;) {
     if (TakeSignals(event)) return true;
-    HostEvent got;
-    while (DecodeInput(input_, NowMs(), got)) {
-      // While the page does not fit, only Break counts.
-      if (got.Kind == HostEventKind::Break || !tooSmall_) {
-        event = got;
-        return true;
-      }
-    }
+    if (NextEvent(event)) return true;
     if (gone_) {
       // Said once; a wait after that gets it again, since nothing else can
       // ever end the wait.
@@ -299,21 +313,32 @@ bool TerminalHost::ReadEvent(HostEvent& event, bool wait) {
       event.Kind = HostEventKind::Gone;
       return true;
     }
-    int timeout = wait ? InputWaitMs(input_, NowMs()) : 0;
+    // A look that finds a flood still coming returns after a while, so the
+    // program is never held by input it drops.
+    if (!wait && readNow >= LookReadLimit) return false;
+    int timeout = -1;
+    if (wait) {
+      const int64_t now = NowMs();
+      const int decoder = InputWaitMs(input_, now), gate = GateWaitMs(gate_, now);
+      timeout = decoder < 0 ? gate : gate < 0 ? decoder : std::min(decoder, gate);
+    } else {
+      timeout = 0;
+    }
     pollfd fds[2] = {{fd_, POLLIN, 0}, {SignalWakeFd(), POLLIN, 0}};
     int n = poll(fds, 2, timeout);
     if (n < 0 && errno != EINTR) return false;
     if (n > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
-      ReadTerminal();
+      ssize_t got = ReadTerminal();
+      if (got > 0) readNow += static_cast<size_t>(got);
       continue;
     }
-    if (!wait) {
-      if (TakeSignals(event)) return true;
-      return DecodeInput(input_, NowMs(), event) && !tooSmall_;
-    }
+    if (!wait) return TakeSignals(event) || NextEvent(event);
   }
 }
 
+// A terminal's bell has a sound of its own: each signal rings it once, and a
+// tone that follows the last one closely (the second of a two-tone signal, or
+// the beep of each key in a run of rejected keys) neither rings nor waits.
 void TerminalHost::Tone(int hz) {
   int64_t now = NowMs();
   if (hz <= 0) {
@@ -321,7 +346,8 @@ void TerminalHost::Tone(int hz) {
     toneOn_ = false;
     return;
   }
-  if (!toneOn_ && now - toneEndMs_ >= ToneGapMs) {
+  if (!toneOn_) toneInRun_ = now - toneEndMs_ < ToneGapMs;
+  if (!toneOn_ && !toneInRun_) {
     std::string bell;
     if (traits_.LinuxConsole) {
       // The console's speaker can take the pitch.
@@ -339,7 +365,7 @@ void TerminalHost::Tone(int hz) {
 }
 
 void TerminalHost::Sleep(int ms) {
-  if (ms <= 0) return;
+  if (ms <= 0 || (toneOn_ && toneInRun_)) return;
   timespec left{ms / 1000, (ms % 1000) * 1000000L};
   while (nanosleep(&left, &left) != 0 && errno == EINTR) {
   }

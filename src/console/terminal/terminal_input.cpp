@@ -170,7 +170,9 @@ bool DecodeEscape(InputDecoder& d, int64_t now, size_t& used, HostEvent& ev) {
     return true;
   }
   if (p[1] == Esc) {
-    // Esc twice, or an Alt prefix before a key's sequence (dropped).
+    // Esc twice, or an Alt prefix before a key's sequence (dropped): which
+    // one, the next byte tells, so a read that ends here waits for it.
+    if (p.size() == 2 && !TimedOut(d, now, d.EscDelayMs)) return false;
     used = 1;
     if (!(p.size() > 2 && (p[2] == '[' || p[2] == 'O'))) SetKey(ev, KeyEsc);
     return true;
@@ -293,7 +295,8 @@ bool DecodeInput(InputDecoder& d, int64_t nowMs, HostEvent& event) {
 
 int InputWaitMs(const InputDecoder& d, int64_t nowMs) {
   if (d.Pending.empty()) return -1;
-  int limit = d.Pending.size() == 1 && d.Pending[0] == Esc ? d.EscDelayMs : d.SequenceDelayMs;
+  const bool onlyEsc = d.Pending.find_first_not_of(Esc) == std::string::npos;
+  int limit = onlyEsc && d.Pending.size() <= 2 ? d.EscDelayMs : d.SequenceDelayMs;
   int64_t left = d.LastByteMs + limit - nowMs;
   return left < 0 ? 0 : static_cast<int>(left);
 }
