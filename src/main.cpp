@@ -24,5 +24,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
   }
+  SetEmergencyEndStep(RestoreTerminalAtOnce);
+  InstallOutOfMemoryEnd();
   EndProgram(RunMainSequence(host, SplitCommandTail(CommandTail(line))));
 }

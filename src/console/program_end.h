@@ -28,3 +28,13 @@ void SetFinalEndStep(FinalEndStep step);
 // Runs the chain of end handlers now (used by EndProgram); safe to call more
 // than once.
 void RunExitHandlers();
+
+// Out of memory anywhere ends the program as a failed window allocation
+// does: "Runtime error 203", the terminal put back, status 203. A reserve
+// kept from the start pays for the way out.
+void InstallOutOfMemoryEnd();
+
+// What puts the terminal back when memory runs out while the program is
+// already ending (nothing may be allocated then); set by the host.
+using EmergencyEndStep = void (*)();
+void SetEmergencyEndStep(EmergencyEndStep step);

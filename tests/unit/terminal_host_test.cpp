@@ -13,8 +13,11 @@
 #include <vterm.h>
 
 #include <cstdlib>
+#include <new>
 #include <string>
 
+#include "console/console.h"
+#include "console/program_end.h"
 #include "event_words.h"
 #include "pty_terminal.h"
 
@@ -51,6 +54,25 @@ int RunChild(const std::string& scenario) {
   frame.CursorCol = frame.CursorRow = 1;
   frame.CursorShape = 0x2000;
   PutText(frame, 1, 1, "READY", 0x1E);
+  // "oom": the console and its end as the program has them, then memory
+  // runs out.
+  if (scenario == "oom") {
+    ConnectConsoleHost(host);
+    InitConsole();
+    SetEmergencyEndStep(RestoreTerminalAtOnce);
+    InstallOutOfMemoryEnd();
+    PresentScreen();
+    HostEvent ev;
+    while (!host->ReadEvent(ev, true) || ev.Kind != HostEventKind::Key) {
+    }
+#if defined(__SANITIZE_ADDRESS__)
+    std::get_new_handler()();
+#else
+    void* volatile huge = ::operator new(static_cast<size_t>(1) << 46);
+    (void)huge;
+#endif
+    return 1;
+  }
   std::string line;
   // "chatter" redraws the whole page again and again without reading: a
   // terminal that does not read soon stops taking it.
@@ -288,6 +310,20 @@ TEST_P(TerminalHostSignalTest, EndsEvenWhenTheTerminalReadsNothing) {
       << "still running with the terminal not reading";
   pty::Feed(term, seen);
   ExpectEndedWithBreak();
+}
+
+TEST_F(TerminalHostTest, RunningOutOfMemoryEndsWith203AndTheTerminalBack) {
+  Launch("oom");
+  ASSERT_TRUE(pty::WaitUntil(term, [&] { return term.Modes.AltScreen; }));
+  pty::Send(term, "x");
+  ASSERT_TRUE(pty::WaitExit(term));
+  EXPECT_EQ(pty::ExitStatus(term), 203);
+  std::string what;
+  EXPECT_TRUE(pty::IsRestored(term, what)) << what;
+  EXPECT_TRUE(pty::ScreenHas(term, "Runtime error 203 at ")) << pty::ScreenText(term);
+  termios modes{};
+  ASSERT_EQ(tcgetattr(term.Master, &modes), 0);
+  EXPECT_TRUE(modes.c_lflag & ICANON);
 }
 
 // A crash while the terminal is being put back (shutdown waits for the

@@ -414,6 +414,8 @@ void TerminalHost::WriteAfterShutdown(const std::string& text) { Send(text); }
 
 }  // namespace
 
+void RestoreTerminalAtOnce() { RestoreTerminalInHaste(); }
+
 ConsoleHost* StartTerminalHost(std::string& error) {
   auto* host = new TerminalHost;
   if (!host->Start(error)) {

@@ -56,7 +56,7 @@ void OnResume(int) {
   Wake();
 }
 
-void OnCrash(int sig) {
+void RestoreForCrash() {
   if (signals.CrashArmed) {
     signals.CrashArmed = 0;
     size_t done = 0;
@@ -80,6 +80,10 @@ void OnCrash(int sig) {
     // Input not read yet (mouse reports) would otherwise go to the shell.
     tcflush(signals.CrashFd, TCIFLUSH);
   }
+}
+
+void OnCrash(int sig) {
+  RestoreForCrash();
   // Die the way the signal would have killed the program without us (or
   // hand it to whoever handled it before, such as a sanitizer).
   if (sig > 0 && sig < NSIG) {
@@ -164,3 +168,5 @@ void ArmCrashRestore(int fd, const std::string& bytes, const termios& modes) {
 }
 
 void DisarmCrashRestore() { signals.CrashArmed = 0; }
+
+void RestoreTerminalInHaste() { RestoreForCrash(); }

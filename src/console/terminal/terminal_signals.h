@@ -28,3 +28,7 @@ bool TakeResumeSignal();
 // fd and sets the modes found at start. Copied into fixed storage here.
 void ArmCrashRestore(int fd, const std::string& bytes, const termios& modes);
 void DisarmCrashRestore();
+
+// What a crash does, without the end: for a way out that can no longer
+// allocate. Async-signal-safe.
+void RestoreTerminalInHaste();
