@@ -1,12 +1,16 @@
 # Two set-up commands: `make run` and `make test` (see README.md).
 BUILD      := build
 BUILD_SAN  := build-sanitize
+BUILD_FUZZ := build-fuzz
+# `make fuzz` runs each fuzz target this many seconds; clang only for it.
+FUZZ_SECONDS ?= 60
+FUZZ_PACKAGES := clang libclang-rt-14-dev
 SETTINGS   := $(CURDIR)/qel-settings
 PACKAGES   := cmake ninja-build g++ pkg-config libncurses-dev libgtest-dev libvterm-dev groff-base dpkg-dev
 JOBS       := $(shell nproc 2>/dev/null || echo 2)
 PREFIX     ?= /usr/local
 
-.PHONY: run test build build-sanitize build-program deps clean format tidy install package screenshots
+.PHONY: run test build build-sanitize build-program deps clean format tidy install package screenshots fuzz
 
 run: build
 	@mkdir -p "$(SETTINGS)"
@@ -44,8 +48,23 @@ build-sanitize: deps
 deps:
 	@sh tools/ensure-packages.sh $(PACKAGES)
 
+# libFuzzer on the input decoder, a whole session and the renderer, each for
+# FUZZ_SECONDS, starting from the seed corpora in fuzz/corpus (new finds go
+# to build-fuzz/corpus). `make test` replays the seeds without clang.
+fuzz: deps
+	@sh tools/ensure-packages.sh $(FUZZ_PACKAGES)
+	@[ -f $(BUILD_FUZZ)/build.ninja ] || CC=clang CXX=clang++ cmake -S . -B $(BUILD_FUZZ) -G Ninja \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQEL_SANITIZE=ON -DQEL_FUZZ=ON -DBUILD_TESTING=OFF
+	cmake --build $(BUILD_FUZZ)
+	@for t in decoder session render; do \
+	  mkdir -p $(BUILD_FUZZ)/corpus/$$t; \
+	  echo "== fuzz_$$t for $(FUZZ_SECONDS) s"; \
+	  ./$(BUILD_FUZZ)/fuzz/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -timeout=10 -print_final_stats=1 \
+	    -artifact_prefix=$(BUILD_FUZZ)/ $(BUILD_FUZZ)/corpus/$$t fuzz/corpus/$$t || exit 1; \
+	done
+
 clean:
-	rm -rf $(BUILD) $(BUILD_SAN)
+	rm -rf $(BUILD) $(BUILD_SAN) $(BUILD_FUZZ)
 
 # Style and fault checks over the sources (.clang-format, .clang-tidy).
 format:
