@@ -90,16 +90,21 @@ bool FollowLinks(std::string& path) {
 
 bool ErrorMeansDiskFull(int err) { return err == ENOSPC || err == EFBIG || err == EDQUOT; }
 
-bool ErrorMeansNoPermission(int err) { return err == EPERM || err == EACCES || err == EROFS; }
+// A refusal, or a name that is not there (a folder taken away meanwhile):
+// the file cannot be made.
+bool ErrorMeansNotCreated(int err) {
+  return err == EPERM || err == EACCES || err == EROFS || err == ENOENT || err == ENOTDIR;
+}
 
 // The code for a failure reported by the system: a full disk is 101, a
 // refusal 103 (the file cannot be made), every other failure its own error
-// number. Numbers that are statuses of their own (1, 101, 103, 203, 255)
-// would tell the user something else, so they become EIO.
+// number. Numbers that are statuses of their own (1 not a terminal, 2 a bad
+// option, 101, 103, 203, 255) would tell the user something else, so they
+// become EIO.
 int WriteFailureCode(int err) {
   if (ErrorMeansDiskFull(err)) return DiskFull;
-  if (ErrorMeansNoPermission(err)) return FileNotCreated;
-  for (int taken : {0, 1, DiskFull, FileNotCreated, 203, 255})
+  if (ErrorMeansNotCreated(err)) return FileNotCreated;
+  for (int taken : {0, 1, 2, DiskFull, FileNotCreated, 203, 255})
     if (err == taken) return EIO;
   return err > 0 && err < 256 ? err : EIO;
 }

@@ -496,6 +496,8 @@ const FaultCase FaultCases[] = {
     {Call::PWrite, true, EPERM, 103, false},
     {Call::Fsync, true, EIO, EIO, false},
     {Call::Fsync, true, ENETUNREACH, EIO, false},  // 101 is the disk-full status
+    {Call::Rename, true, ENOENT, 0, true},         // the safe route fails, in place works
+    {Call::PWrite, true, ENOENT, 103, false},      // 2 is the bad-option status
 };
 
 class SaveFaultTest : public ConfigFileTest {
