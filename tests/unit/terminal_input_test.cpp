@@ -193,6 +193,22 @@ TEST(TerminalInputTest, EscTwiceIsTwoEscKeys) {
   EXPECT_EQ(Drain(d, 30), (Words{"c27", "c27"}));
 }
 
+// A sequence that never ends (parameter bytes streaming in) is cut off
+// instead of piling up; what follows decodes as usual.
+TEST(TerminalInputTest, AnEndlessSequenceIsCutOffAndHoldsNoMemory) {
+  for (const std::string start : {"\x1b[<", "\x1b[", "\x1b[1;"}) {
+    SCOPED_TRACE(testing::PrintToString(start));
+    InputDecoder d = MakeInputDecoder({}, 25);
+    FeedInput(d, start.data(), start.size(), 0);
+    const std::string digits(1000, '5');
+    for (int64_t t = 1; t <= 100; ++t) {
+      FeedInput(d, digits.data(), digits.size(), t);
+      Drain(d, t);
+      ASSERT_LT(d.Pending.size(), 200u);
+    }
+  }
+}
+
 // Bytes split across reads (a read may end anywhere) decode as the same
 // bytes read at once.
 TEST(TerminalInputTest, ASplitAnywhereDecodesAsTheWhole) {

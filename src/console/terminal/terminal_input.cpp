@@ -8,6 +8,9 @@
 namespace {
 
 constexpr char Esc = 0x1B;
+// No sequence the decoder knows is longer; a longer one is cut off here, so
+// a stream of parameter bytes cannot pile up however long it runs.
+constexpr size_t LongestSequence = 64;
 
 struct FixedKey {
   const char* Bytes;
@@ -103,6 +106,10 @@ bool DecodeSgrMouse(InputDecoder& d, bool timedOut, size_t& used, HostEvent& ev)
   int field[3] = {0, 0, 0};
   int fields = 1;
   for (size_t i = 3; i < p.size(); ++i) {
+    if (i >= LongestSequence) {
+      used = i;  // too long for a report: dropped
+      return true;
+    }
     char c = p[i];
     if (c >= '0' && c <= '9') {
       if (fields <= 3) field[fields - 1] = std::min(field[fields - 1] * 10 + (c - '0'), 99999);
@@ -149,8 +156,9 @@ size_t GenericLength(const std::string& p, bool& complete) {
   char c = p[1];
   if (c == '[' || c == 'O') {
     size_t i = 2;
-    while (i < p.size() && InRange(p[i], 0x30, 0x3F)) ++i;
-    while (c == '[' && i < p.size() && InRange(p[i], 0x20, 0x2F)) ++i;
+    while (i < p.size() && i < LongestSequence && InRange(p[i], 0x30, 0x3F)) ++i;
+    while (c == '[' && i < p.size() && i < LongestSequence && InRange(p[i], 0x20, 0x2F)) ++i;
+    if (i >= LongestSequence) return i;
     if (i == p.size()) {
       complete = false;
       return i;
