@@ -7,16 +7,20 @@ FUZZ_SECONDS ?= 60
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 SETTINGS   := $(CURDIR)/qel-settings
 PACKAGES   := cmake ninja-build g++ pkg-config libncurses-dev libgtest-dev libvterm-dev groff-base dpkg-dev
+# Only for `make test`: the real terminals on a virtual X display
+# (tests/x11) and a single-byte locale for the program to run under.
+TEST_PACKAGES := locales xvfb xterm rxvt-unicode xdotool imagemagick x11-utils xfonts-base
+TEST_LOCALES  := en_US.ISO-8859-1
 JOBS       := $(shell nproc 2>/dev/null || echo 2)
 PREFIX     ?= /usr/local
 
-.PHONY: run test build build-sanitize build-program deps clean format tidy install package screenshots fuzz
+.PHONY: run test build build-sanitize build-program deps test-deps clean format tidy install package screenshots fuzz
 
 run: build
 	@mkdir -p "$(SETTINGS)"
 	@QEL="$${QEL:-$(SETTINGS)}" ./$(BUILD)/qelcfg $(ARGS)
 
-test: build build-sanitize
+test: build build-sanitize test-deps
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	cd $(BUILD_SAN) && ctest --output-on-failure -j $(JOBS)
 
@@ -47,6 +51,10 @@ build-sanitize: deps
 
 deps:
 	@sh tools/ensure-packages.sh $(PACKAGES)
+
+test-deps:
+	@sh tools/ensure-packages.sh $(TEST_PACKAGES)
+	@sh tools/ensure-locales.sh $(TEST_LOCALES)
 
 # libFuzzer on the input decoder, a whole session and the renderer, each for
 # FUZZ_SECONDS, starting from the seed corpora in fuzz/corpus (new finds go

@@ -15,8 +15,8 @@ int main(int argc, char** argv) {
   if (line.Action != CommandAction::Screens) return RunTextCommand(line, stdin, stdout, stderr);
   ConfigFileGiven = line.File;
 
-  // The character type only: ncursesw learns from it that the terminal
-  // speaks UTF-8; nothing else of the program depends on the locale.
+  // The character type only: it names the terminal's character set (UTF-8
+  // or another); nothing else of the program depends on the locale.
   std::setlocale(LC_CTYPE, "");
   std::string error;
   ConsoleHost* host = StartTerminalHost(error);

@@ -233,7 +233,7 @@ bool Launch(Terminal& term, const LaunchOptions& options, std::string& error) {
   term.Cols = options.Cols;
   term.Rows = options.Rows;
   term.Vt = vterm_new(options.Rows, options.Cols);
-  vterm_set_utf8(term.Vt, 1);
+  vterm_set_utf8(term.Vt, options.Utf8 ? 1 : 0);
   term.Screen = vterm_obtain_screen(term.Vt);
   vterm_screen_enable_altscreen(term.Screen, 1);
   vterm_screen_set_callbacks(term.Screen, &ScreenCallbacks, &term);

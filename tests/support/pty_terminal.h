@@ -35,6 +35,9 @@ struct LaunchOptions {
   int Cols = 80;
   int Rows = 25;
   std::string WorkDir;  // the child's working directory; unchanged when empty
+  // false: the emulator reads single bytes; libvterm knows no ISO-8859-1, so
+  // a letter from A0h up shows as its ASCII namesake (E9h as 'i').
+  bool Utf8 = true;
 };
 
 // TERM, QEL, HOME, PATH and LANG for a child that should see a plain

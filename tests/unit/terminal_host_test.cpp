@@ -12,6 +12,7 @@
 #include <unistd.h>
 #include <vterm.h>
 
+#include <clocale>
 #include <cstdlib>
 #include <new>
 #include <string>
@@ -40,6 +41,7 @@ void PutText(ConsoleFrame& f, int col, int row, const std::string& text, uint8_t
 // terminal is back). "t" sounds a two-tone signal; in the "abort" scenario
 // any key makes it crash.
 int RunChild(const std::string& scenario) {
+  std::setlocale(LC_CTYPE, "");  // as main does: the terminal's character set
   std::string error;
   ConsoleHost* host = StartTerminalHost(error);
   if (host == nullptr) {

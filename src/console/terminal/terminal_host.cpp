@@ -1,6 +1,7 @@
 #include "console/terminal/terminal_host.h"
 
 #include <fcntl.h>
+#include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -16,6 +17,7 @@
 
 #include "console/terminal/input_gate.h"
 #include "console/terminal/terminal_caps.h"
+#include "console/terminal/terminal_charset.h"
 #include "console/terminal/terminal_curses.h"
 #include "console/terminal/terminal_input.h"
 #include "console/terminal/terminal_modes.h"
@@ -93,6 +95,7 @@ class TerminalHost final : public ConsoleHost {
   termios found_{};      // the modes as found, put back at the end
   termios raw_{};        // the modes while the program runs
   TerminalTraits traits_;
+  TerminalCharset charset_;
   RenderProfile profile_;
   RenderState render_;
   ConsoleFrame frame_{};
@@ -146,8 +149,13 @@ bool TerminalHost::Start(std::string& error) {
   int escDelay = EscDelayFrom(std::getenv("ESCDELAY"));
   traits_ = DescribeTerminal(term, TerminfoNumber("colors"), TerminfoString("kmous") != nullptr,
                              std::getenv("NO_COLOR"));
-  profile_ = {traits_.Mono, traits_.BrightViaBold, traits_.LinuxConsole};
+  // The terminal speaks the locale's character set (main sets LC_CTYPE).
+  charset_ =
+      MakeTerminalCharset(nl_langinfo(CODESET), TerminfoString("acsc"), TerminfoString("smacs"),
+                          TerminfoString("rmacs"), TerminfoString("enacs"));
+  profile_ = {traits_.Mono, traits_.BrightViaBold, traits_.LinuxConsole, &charset_};
   input_ = MakeInputDecoder(TerminfoKeySequences(TerminfoString), escDelay);
+  input_.Charset = &charset_;
   raw_ = RawModes(found_);
   if (tcsetattr(fd_, TCSADRAIN, &raw_) != 0) {
     error = std::string("qelcfg: cannot set up the terminal: ") + std::strerror(errno);
@@ -180,6 +188,7 @@ void TerminalHost::SwitchModesOn() {
   SwitchOn(modes_, "", TerminfoOr("cnorm", "\x1b[?25h"), out);
   SwitchOn(modes_, "", "\x1b[0m", out);
   SwitchOn(modes_, "", traits_.LinuxConsole ? "\x1b[?0c" : "\x1b[0 q", out);
+  if (!charset_.Utf8) SwitchOn(modes_, charset_.EnableLines, charset_.LinesOff, out);
   if (traits_.Mouse) SwitchOn(modes_, MouseOn, MouseOff, out);
   ArmCrashRestore(fd_, UndoAll(modes_), found_);
   Send(out);

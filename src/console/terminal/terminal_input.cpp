@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "console/terminal/terminal_charset.h"
 #include "shared/cp437.h"
 #include "shared/key_codes.h"
 
@@ -246,6 +247,12 @@ bool DecodeUtf8(InputDecoder& d, int64_t now, size_t& used, HostEvent& ev) {
 bool DecodeOne(InputDecoder& d, int64_t now, size_t& used, HostEvent& ev) {
   auto b = static_cast<unsigned char>(d.Pending[0]);
   if (b == Esc) return DecodeEscape(d, now, used, ev);
+  if (b >= 0x80 && d.Charset != nullptr && !d.Charset->Utf8) {
+    used = 1;
+    int code = Cp437FromTerminalByte(*d.Charset, b);
+    if (code >= 128) SetKey(ev, static_cast<uint8_t>(code));
+    return true;
+  }
   if (b >= 0x80) return DecodeUtf8(d, now, used, ev);
   used = 1;
   if (b == 3)

@@ -11,6 +11,8 @@
 
 #include "console/console_host.h"
 
+struct TerminalCharset;
+
 // One escape sequence a key sends, and what the console gets for it.
 struct KeySequence {
   std::string Bytes;
@@ -27,6 +29,8 @@ struct InputDecoder {
   std::string Pending;        // bytes not decoded yet
   int64_t LastByteMs = 0;     // when the latest bytes came
   int HeldButtons = 0;        // mouse buttons down, in the driver's bits
+  // A character set other than UTF-8: a byte from 80h up is one character.
+  const TerminalCharset* Charset = nullptr;
 };
 
 // A decoder that knows terminfoKeys and the common sequences.

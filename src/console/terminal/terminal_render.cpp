@@ -4,6 +4,7 @@
 #include <sstream>
 #include <vector>
 
+#include "console/terminal/terminal_charset.h"
 #include "shared/cp437.h"
 
 const char* const TooSmallNotice = "qelcfg needs an 80 x 25 window - please enlarge this one";
@@ -63,6 +64,21 @@ void AppendCursor(std::string& out, RenderState& s, const RenderProfile& profile
   s.CursorVisible = 1;
 }
 
+// The one place a cell's character becomes bytes. The line-drawing set is
+// switched only where a glyph needs it.
+void AppendGlyph(std::string& out, RenderState& s, const RenderProfile& profile, uint8_t ch) {
+  if (profile.Charset == nullptr || profile.Charset->Utf8) {
+    AppendCp437Glyph(out, ch);
+    return;
+  }
+  const CharsetGlyph& glyph = profile.Charset->Glyphs[ch];
+  if (glyph.LineDrawing != s.LinesOn) {
+    out += glyph.LineDrawing ? profile.Charset->LinesOn : profile.Charset->LinesOff;
+    s.LinesOn = glyph.LineDrawing;
+  }
+  out += glyph.Bytes;
+}
+
 // A short run of unchanged cells in the current pen costs fewer bytes sent
 // again than a cursor move over it.
 void FillGap(std::string& out, RenderState& s, const RenderProfile& profile,
@@ -79,7 +95,7 @@ void FillGap(std::string& out, RenderState& s, const RenderProfile& profile,
     if (PenFor(frame.Cells[at + 1], profile).Invisible)
       out += ' ';
     else
-      AppendCp437Glyph(out, frame.Cells[at]);
+      AppendGlyph(out, s, profile, frame.Cells[at]);
   }
 }
 
@@ -135,7 +151,7 @@ void RenderFrame(RenderState& s, const RenderProfile& profile, const ConsoleFram
         out += ' ';
       } else {
         AppendPen(out, s, pen);
-        AppendCp437Glyph(out, ch);
+        AppendGlyph(out, s, profile, ch);
       }
       // Past column 80 the position is never taken for granted: the next
       // cell is placed explicitly, whatever the terminal does at its margin.
@@ -145,6 +161,10 @@ void RenderFrame(RenderState& s, const RenderProfile& profile, const ConsoleFram
     }
   }
   s.PageKnown = true;
+  // No frame ends in the line-drawing set: text written after it (the
+  // notice, the shell's) stays text.
+  if (s.LinesOn) out += profile.Charset->LinesOff;
+  s.LinesOn = false;
   AppendCursor(out, s, profile, frame);
 }
 

@@ -8,10 +8,14 @@
 
 #include "console/console_host.h"
 
+struct TerminalCharset;
+
 struct RenderProfile {
   bool Mono = false;           // attributes as on a monochrome display
   bool BrightViaBold = false;  // only 8 colours: bright foregrounds as bold
   bool LinuxConsole = false;   // cursor shapes through ESC [ ? n c
+  // A character set other than UTF-8; null: the page's UTF-8 table.
+  const TerminalCharset* Charset = nullptr;
 };
 
 // How one attribute looks on the terminal.
@@ -40,6 +44,7 @@ struct RenderState {
   Pen Current;
   int CursorVisible = -1;  // -1 unknown
   int CursorBlock = -1;    // -1 unknown
+  bool LinesOn = false;    // the line-drawing set is switched on
 };
 
 // Appends the bytes that turn the terminal into frame.
