@@ -27,11 +27,14 @@ MouseRegisters call;  // the one call block all operations share
 constexpr int MaxX = ScreenCols * 8 - 1;
 constexpr int MaxY = ScreenRows * 8 - 1;
 
-// Until the terminal has said where its pointer is, a painted pointer would
-// stand somewhere else than the one the user sees: it stays hidden.
+// Until the terminal has said where its pointer is, and while that is beside
+// or below the page, a painted pointer would stand somewhere else than the
+// one the user sees: it stays hidden.
 void UpdatePointer() {
-  SetPointerOverlay(driver.Installed && driver.ShowCount == 0 && driver.Terminal.Reports > 0,
-                    driver.X / 8 + 1, driver.Y / 8 + 1, driver.ScreenMask, driver.CursorMask);
+  const TerminalPointer& t = driver.Terminal;
+  const bool onPage = t.Reports > 0 && t.Col <= ScreenCols && t.Row <= ScreenRows;
+  SetPointerOverlay(driver.Installed && driver.ShowCount == 0 && onPage, driver.X / 8 + 1,
+                    driver.Y / 8 + 1, driver.ScreenMask, driver.CursorMask);
   NoteActivity();
 }
 

@@ -70,7 +70,7 @@ TEST_F(MouseTest, ThePointerIsTheTerminalsShownOrHidden) {
   EXPECT_EQ(t.Reports, 2u);
 }
 
-TEST_F(MouseTest, NoPointerIsPaintedBeforeTheTerminalReports) {
+TEST_F(MouseTest, NoPointerIsPaintedUntilTheTerminalReportsOneOnThePage) {
   MouseShow();
   PresentScreen();
   EXPECT_EQ(std::memcmp(host.LastFrame.Cells, ScreenCells, ScreenBytes), 0);
@@ -80,6 +80,10 @@ TEST_F(MouseTest, NoPointerIsPaintedBeforeTheTerminalReports) {
   PresentScreen();
   EXPECT_NE(host.LastFrame.Cells[((4 - 1) * 80 + 9) * 2 + 1],
             ScreenCells[((4 - 1) * 80 + 9) * 2 + 1]);
+  host.MouseAt(100, 30);  // beyond the page of a larger window: nowhere on it
+  MouseStatus(s);
+  PresentScreen();
+  EXPECT_EQ(std::memcmp(host.LastFrame.Cells, ScreenCells, ScreenBytes), 0);
 }
 
 TEST_F(MouseTest, TheWheelIsCountedForWhoeverAsks) {
