@@ -192,28 +192,27 @@ bool DecodeX10Mouse(const InputDecoder& d, bool timedOut, size_t& used, MouseRep
 }
 
 // ESC [ b ; col ; row M with the X10 code b (32 above its value) in decimal:
-// rxvt-unicode's own form (mode 1015). False when p holds no such report.
-bool DecodeUrxvtMouse(const std::string& p, size_t length, MouseReport& rep) {
-  if (length < 8 || p[1] != '[' || p[length - 1] != 'M') return false;
+// rxvt-unicode's own form (mode 1015). p holds one whole sequence of length
+// bytes; anything else leaves rep empty.
+void DecodeUrxvtMouse(const std::string& p, size_t length, MouseReport& rep) {
+  if (p[1] != '[' || p[length - 1] != 'M') return;
   int field[3] = {0, 0, 0};
   int fields = 0;
   bool digit = false;
   for (size_t i = 2; i + 1 < length; ++i) {
     char c = p[i];
     if (c >= '0' && c <= '9') {
-      if (!digit && ++fields > 3) return false;
+      if (!digit && ++fields > 3) return;
       digit = true;
       field[fields - 1] = std::min(field[fields - 1] * 10 + (c - '0'), 99999);
     } else if (c == ';' && digit) {
       digit = false;
     } else {
-      return false;
+      return;
     }
   }
-  if (fields != 3 || !digit) return true;  // a broken report: dropped all the same
-  if (field[0] >= 32 && field[1] >= 1 && field[2] >= 1)
+  if (fields == 3 && digit && field[0] >= 32 && field[1] >= 1 && field[2] >= 1)
     rep = ClassifyMouse(field[0] - 32, field[1], field[2], false, false);
-  return true;
 }
 
 // The length of the escape sequence at the start of p by the ECMA-48 form
