@@ -6,26 +6,31 @@ BUILD_FUZZ := build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 SETTINGS   := $(CURDIR)/qel-settings
-PACKAGES   := cmake ninja-build g++ pkg-config libncurses-dev libgtest-dev libvterm-dev groff-base dpkg-dev
-# Only for `make test`: the real terminals on a virtual X display
-# (tests/x11) and a single-byte locale for the program to run under.
-TEST_PACKAGES := locales xvfb xterm rxvt-unicode xdotool imagemagick x11-utils xfonts-base
+# What building and running the program needs; what the tests need besides
+# (make package needs dpkg-dev too): with the real terminals on a virtual X
+# display (tests/x11) and a single-byte locale for the program to run under.
+PACKAGES   := cmake ninja-build g++ pkg-config libncurses-dev
+TEST_PACKAGES := libgtest-dev libvterm-dev groff-base dpkg-dev \
+                 locales xvfb xterm rxvt-unicode xdotool imagemagick x11-utils xfonts-base
 TEST_LOCALES  := en_US.ISO-8859-1
 JOBS       := $(shell nproc 2>/dev/null || echo 2)
 PREFIX     ?= /usr/local
 
-.PHONY: run test build build-sanitize build-program deps test-deps clean format tidy install package screenshots fuzz
+.PHONY: run test build build-sanitize build-program deps deps-test clean format tidy install package screenshots fuzz
 
-run: build
+# The program alone, built with the build packages only.
+run: build-program
 	@mkdir -p "$(SETTINGS)"
 	@QEL="$${QEL:-$(SETTINGS)}" ./$(BUILD)/qelcfg $(ARGS)
 
-test: build build-sanitize test-deps
+test: build build-sanitize
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	cd $(BUILD_SAN) && ctest --output-on-failure -j $(JOBS)
 
-build: deps
-	@[ -f $(BUILD)/build.ninja ] || cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# Configured again each time: a build directory that `make run` made without
+# the test packages gets its tests once they are there.
+build: deps-test
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQEL_REQUIRE_TESTS=ON >/dev/null
 	cmake --build $(BUILD)
 
 # Only what is installed: the program and its manual page.
@@ -39,27 +44,28 @@ install: build-program
 
 # The Debian package, build/qelcfg_VERSION_ARCH.deb.
 package: build-program
+	@sh tools/ensure-packages.sh dpkg-dev
 	cd $(BUILD) && cpack -G DEB
 
 # The pictures of the screens in the README, drawn again from the program.
 screenshots: build
 	./$(BUILD)/tests/qel_screenshots $(BUILD)/qelcfg docs/screens
 
-build-sanitize: deps
-	@[ -f $(BUILD_SAN)/build.ninja ] || cmake -S . -B $(BUILD_SAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQEL_SANITIZE=ON
+build-sanitize: deps-test
+	@[ -f $(BUILD_SAN)/build.ninja ] || cmake -S . -B $(BUILD_SAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQEL_SANITIZE=ON -DQEL_REQUIRE_TESTS=ON
 	cmake --build $(BUILD_SAN)
 
 deps:
 	@sh tools/ensure-packages.sh $(PACKAGES)
 
-test-deps:
+deps-test: deps
 	@sh tools/ensure-packages.sh $(TEST_PACKAGES)
 	@sh tools/ensure-locales.sh $(TEST_LOCALES)
 
 # libFuzzer on the input decoder, a whole session and the renderer, each for
 # FUZZ_SECONDS, starting from the seed corpora in fuzz/corpus (new finds go
 # to build-fuzz/corpus). `make test` replays the seeds without clang.
-fuzz: deps
+fuzz: deps-test
 	@sh tools/ensure-packages.sh $(FUZZ_PACKAGES)
 	@[ -f $(BUILD_FUZZ)/build.ninja ] || CC=clang CXX=clang++ cmake -S . -B $(BUILD_FUZZ) -G Ninja \
 	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQEL_SANITIZE=ON -DQEL_FUZZ=ON -DBUILD_TESTING=OFF

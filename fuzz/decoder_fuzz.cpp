@@ -1,6 +1,8 @@
 // The input decoder under any bytes, split across reads anywhere: it never
 // fails, never hands out an empty event, never spins (a settled wait always
-// makes progress), and decodes split bytes exactly as the same bytes whole.
+// makes progress), and decodes split bytes as the same bytes whole: the same
+// keys, and the same mouse readings except that presses or releases of
+// several buttons that one read brings together make one reading.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -25,7 +27,29 @@ std::string Word(const HostEvent& ev) {
   Check(ev.Kind != HostEventKind::None);
   return std::to_string(static_cast<int>(ev.Kind)) + ":" + std::to_string(ev.Char) + ":" +
          std::to_string(ev.Scan) + ":" + std::to_string(ev.Col) + ":" + std::to_string(ev.Row) +
-         ":" + std::to_string(ev.Buttons);
+         ":" + std::to_string(ev.Buttons) + ":" + std::to_string(ev.Wheel);
+}
+
+bool IsMouse(const std::string& word) {
+  return word.rfind(std::to_string(static_cast<int>(HostEventKind::Mouse)) + ":", 0) == 0;
+}
+
+std::vector<std::string> Keys(const std::vector<std::string>& words) {
+  std::vector<std::string> keys;
+  for (const std::string& w : words)
+    if (!IsMouse(w)) keys.push_back(w);
+  return keys;
+}
+
+// Every reading of a whole read is one of the split reads', in order.
+bool Within(const std::vector<std::string>& whole, const std::vector<std::string>& split) {
+  size_t at = 0;
+  for (const std::string& w : whole) {
+    while (at < split.size() && split[at] != w) ++at;
+    if (at == split.size()) return false;
+    ++at;
+  }
+  return true;
 }
 
 // Everything decodable at nowMs; each event must use up bytes.
@@ -83,7 +107,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Drain(split, 0, splitWords);
   }
   splitWords = Settle(split, splitWords);
-  Check(splitWords == wholeWords);
+  Check(Keys(splitWords) == Keys(wholeWords));
+  Check(Within(wholeWords, splitWords));
+  Check(split.HeldButtons == whole.HeldButtons);
 
   // Time passing between reads: whatever the timing, nothing fails or spins.
   InputDecoder timed = MakeDecoder();

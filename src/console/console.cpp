@@ -62,8 +62,10 @@ void Dispatch(const HostEvent& ev) {
       break;
     case HostEventKind::Mouse:
       // Motion with unchanged buttons replaces motion not yet read, so a
-      // loop that does not poll the mouse cannot pile up stale readings.
-      if (!console.MouseEvents.empty() && console.MouseEvents.back().Buttons == ev.Buttons)
+      // loop that does not poll the mouse cannot pile up stale readings. A
+      // wheel notch is a reading of its own.
+      if (!console.MouseEvents.empty() && console.MouseEvents.back().Buttons == ev.Buttons &&
+          console.MouseEvents.back().Wheel == 0 && ev.Wheel == 0)
         console.MouseEvents.back() = ev;
       else if (console.MouseEvents.size() < MouseQueueLimit)
         console.MouseEvents.push_back(ev);
@@ -108,6 +110,7 @@ void ForgetUnreadClicks() {
   if (console.MouseEvents.empty()) return;
   HostEvent latest = console.MouseEvents.back();
   latest.Buttons = 0;
+  latest.Wheel = 0;
   console.MouseEvents.clear();
   console.MouseEvents.push_back(latest);
 }

@@ -28,10 +28,13 @@ struct HostEvent {
   uint8_t Char = 0;
   uint8_t Scan = 0;
   // Mouse: terminal cell (1-based, may lie beyond the page) and button mask
-  // (bit 0 left, bit 1 right, bit 2 middle).
+  // (bit 0 left, bit 1 right, bit 2 middle), the buttons as they are after
+  // the report. Wheel: -1 one notch up, +1 one notch down, 0 for a report
+  // that is no wheel turn.
   int Col = 0;
   int Row = 0;
   int Buttons = 0;
+  int Wheel = 0;
 };
 
 class ConsoleHost {

@@ -12,9 +12,11 @@ struct Driver {
   int ShowCount = -1;   // the pointer shows while this is 0
   int X = 320, Y = 96;  // driver points, 640 x 200
   int Buttons = 0;
+  int Wheel = 0;  // notches not asked for yet: negative up
   uint16_t ScreenMask = 0x77FF, CursorMask = 0x7700;
-  bool TerminalKnown = false;
-  int TerminalCol = 1, TerminalRow = 1;
+  // The terminal's own pointer, which the user always sees: where it last
+  // reported, and how many reports came since the reset.
+  TerminalPointer Terminal{};
   // Reading the position for MouseGetPosition must not swallow a report
   // that a later MouseStatus is to see.
   bool PositionOnly = false;
@@ -25,31 +27,26 @@ MouseRegisters call;  // the one call block all operations share
 constexpr int MaxX = ScreenCols * 8 - 1;
 constexpr int MaxY = ScreenRows * 8 - 1;
 
+// Until the terminal has said where its pointer is, and while that is beside
+// or below the page, a painted pointer would stand somewhere else than the
+// one the user sees: it stays hidden.
 void UpdatePointer() {
-  SetPointerOverlay(driver.Installed && driver.ShowCount == 0, driver.X / 8 + 1, driver.Y / 8 + 1,
-                    driver.ScreenMask, driver.CursorMask);
+  const TerminalPointer& t = driver.Terminal;
+  const bool onPage = t.Reports > 0 && t.Col <= ScreenCols && t.Row <= ScreenRows;
+  SetPointerOverlay(driver.Installed && driver.ShowCount == 0 && onPage, driver.X / 8 + 1,
+                    driver.Y / 8 + 1, driver.ScreenMask, driver.CursorMask);
   NoteActivity();
 }
 
-// A shown pointer follows the terminal's pointer; a hidden one moves by the
-// terminal pointer's steps from wherever it was put, so a program can steer
-// with relative motion.
+// The pointer is the terminal's, shown or hidden: a program cannot move it.
 void ApplyReport(const HostEvent& ev) {
-  int col = std::clamp(ev.Col, 1, ScreenCols);
-  int row = std::clamp(ev.Row, 1, ScreenRows);
-  if (driver.ShowCount == 0 || !driver.TerminalKnown) {
-    if (driver.ShowCount == 0) {
-      driver.X = (col - 1) * 8;
-      driver.Y = (row - 1) * 8;
-    }
-  } else {
-    driver.X = std::clamp(driver.X + (col - driver.TerminalCol) * 8, 0, MaxX);
-    driver.Y = std::clamp(driver.Y + (row - driver.TerminalRow) * 8, 0, MaxY);
-  }
-  driver.TerminalKnown = true;
-  driver.TerminalCol = col;
-  driver.TerminalRow = row;
+  driver.X = (std::clamp(ev.Col, 1, ScreenCols) - 1) * 8;
+  driver.Y = (std::clamp(ev.Row, 1, ScreenRows) - 1) * 8;
+  driver.Terminal.Col = ev.Col;
+  driver.Terminal.Row = ev.Row;
+  ++driver.Terminal.Reports;
   driver.Buttons = ev.Buttons;
+  driver.Wheel = std::clamp(driver.Wheel + ev.Wheel, -1000, 1000);
   UpdatePointer();
 }
 
@@ -59,7 +56,7 @@ void MouseDriverCall(MouseRegisters& regs) {
   if (regs.AX == 0) {
     ConsoleHost* host = ConnectedConsoleHost();
     driver.Installed = host != nullptr && host->HasMouse();
-    driver.TerminalKnown = false;
+    driver.Terminal = TerminalPointer{};
   }
   if (!driver.Installed) return;
   switch (regs.AX) {
@@ -68,6 +65,7 @@ void MouseDriverCall(MouseRegisters& regs) {
       driver.X = 320;
       driver.Y = 96;
       driver.Buttons = 0;
+      driver.Wheel = 0;
       driver.ScreenMask = 0x77FF;
       driver.CursorMask = 0x7700;
       regs.AX = 0xFFFF;
@@ -96,9 +94,13 @@ void MouseDriverCall(MouseRegisters& regs) {
       break;
     }
     case 4:
-      driver.X = std::clamp<int>(regs.CX, 0, MaxX);
-      driver.Y = std::clamp<int>(regs.DX, 0, MaxY);
-      UpdatePointer();
+      // Only until the terminal reports: after that the pointer is where
+      // the user sees it.
+      if (driver.Terminal.Reports == 0) {
+        driver.X = std::clamp<int>(regs.CX, 0, MaxX);
+        driver.Y = std::clamp<int>(regs.DX, 0, MaxY);
+        UpdatePointer();
+      }
       break;
     case 10:
       if (regs.BX == 0) {
@@ -175,3 +177,18 @@ void MouseSetTextCursor() {
 }
 
 void InitMouseUnit() { MouseReset(); }
+
+TerminalPointer MouseTerminalPointer() { return driver.Terminal; }
+
+void MouseCatchUp() {
+  if (!driver.Installed) return;
+  HostEvent ev;
+  while (TakeMouseEvent(ev)) ApplyReport(ev);
+  driver.Wheel = 0;
+}
+
+int MouseWheel() {
+  const int notches = driver.Wheel;
+  driver.Wheel = 0;
+  return notches;
+}

@@ -28,6 +28,12 @@ struct OpenMenu {
   MenuRecord Menu;  // own copy, fields cut to their capacities
   WindowRecord Win;
   int16_t MouseBarRow = 0;  // the bar's row as mouse steering last set or saw it
+  // The item row the steering moves the bar to: the item under the
+  // terminal's pointer while that is inside the frame, frame cells included.
+  int16_t PointerItem = 0;
+  uint32_t ReportsSeen = 0;  // the terminal's reports taken into account
+  int RowAboveItems = 0;     // screen row
+  int FrameLeft = 0, FrameTop = 0, FrameRight = 0, FrameBottom = 0;
   int16_t Result = 0;
   bool Done = false;
 };
@@ -81,6 +87,11 @@ void DrawMenu(OpenMenu& open, int column, int row) {
              static_cast<uint8_t>(right), static_cast<uint8_t>(bottom), MenuColorSet);
   SaveWindowArea(open.Win);
   DrawWindow(open.Win);
+  open.RowAboveItems = row;
+  open.FrameLeft = column - 1;
+  open.FrameTop = row - 1;
+  open.FrameRight = right + 1;
+  open.FrameBottom = bottom + 1;
   // Item i on row i of this area: one blank row stays above and below.
   SetWindow(column, row + 1, right, bottom);
   for (int i = 1; i <= menu.ItemCount; ++i) DrawItem(open, i, false);
@@ -126,23 +137,54 @@ void HandleKeyboard(OpenMenu& open) {
     MoveBar(open, GetKey());
 }
 
+// One step of the bar toward the pointer's item; at most one per pass.
+void SteerBar(OpenMenu& open) {
+  if (open.PointerItem > open.MouseBarRow) {
+    MoveBar(open, ScanDown);
+    open.MouseBarRow = static_cast<int16_t>(CursorRow());
+  }
+  if (open.PointerItem < open.MouseBarRow) {
+    MoveBar(open, ScanUp);
+    open.MouseBarRow = static_cast<int16_t>(CursorRow());
+  }
+}
+
+// The terminal's pointer is always in sight, so the bar goes to the item
+// under it rather than by how far it moved: steps counted from a place the
+// user cannot see drift away from the pointer once it has passed an edge.
+// Reports from before the menu opened were taken at opening and do not
+// count; motion outside the frame leaves the row as it was.
+void FollowTerminalPointer(OpenMenu& open) {
+  const TerminalPointer t = MouseTerminalPointer();
+  if (t.Reports == open.ReportsSeen) return;
+  open.ReportsSeen = t.Reports;
+  if (t.Col < open.FrameLeft || t.Col > open.FrameRight || t.Row < open.FrameTop ||
+      t.Row > open.FrameBottom)
+    return;
+  open.PointerItem = static_cast<int16_t>(
+      std::clamp(t.Row - open.RowAboveItems, 1, static_cast<int>(open.Menu.ItemCount)));
+}
+
 // A click acts on release, with the last mask that was down; with no button
-// the bar steps one row toward the pointer's screen row.
+// the bar steps one row toward the pointer's item. The wheel moves the bar
+// as Up and Down do. While the bar is still on its way to the pointer's item
+// a pass takes no new reading, as if the driver had been read between two
+// moves of the hand: a click that came right behind the motion then takes
+// the item the pointer went to.
 void HandleMouse(OpenMenu& open) {
+  if (open.PointerItem != open.MouseBarRow) {
+    SteerBar(open);
+    return;
+  }
   MouseState state;
   MouseStatus(state);
   if (state.MouseButtons > 0) state.MouseButtons = static_cast<int16_t>(MouseWaitRelease(state));
-  if (state.MouseRow > open.Menu.ItemCount) state.MouseRow = open.Menu.ItemCount;
+  FollowTerminalPointer(open);
+  for (int notches = MouseWheel(); notches != 0; notches += notches < 0 ? 1 : -1)
+    MoveBar(open, notches < 0 ? ScanUp : ScanDown);
   switch (state.MouseButtons) {
     case 0:
-      if (state.MouseRow > open.MouseBarRow) {
-        MoveBar(open, ScanDown);
-        open.MouseBarRow = static_cast<int16_t>(CursorRow());
-      }
-      if (state.MouseRow < open.MouseBarRow) {
-        MoveBar(open, ScanUp);
-        open.MouseBarRow = static_cast<int16_t>(CursorRow());
-      }
+      SteerBar(open);
       break;
     case 1:
       HandleChar(open, KeyEnter);
@@ -173,8 +215,10 @@ int16_t MenuSelect(const MenuRecord& menu, int column, int row) {
 
   uint16_t keptX = 0, keptY = 0;
   if (MouseAvailable) {
-    // The pointer goes to screen row CurrentItem: steering works with the
-    // pointer's row, wherever the menu stands.
+    // What the mouse did before the menu opened only says where the pointer
+    // is: the bar opens on CurrentItem and stays there until the pointer
+    // moves over the menu.
+    MouseCatchUp();
     MouseGetPosition(keptX, keptY);
     MouseSetPosition(keptX, static_cast<uint16_t>((open.Menu.CurrentItem - 1) * 8));
   }
@@ -182,6 +226,8 @@ int16_t MenuSelect(const MenuRecord& menu, int column, int row) {
   if (MouseAvailable) {
     MouseHide();
     open.MouseBarRow = open.Menu.CurrentItem;
+    open.PointerItem = open.Menu.CurrentItem;
+    open.ReportsSeen = MouseTerminalPointer().Reports;
   }
 
   // Both halves of a pass run, so a click read in the pass where a key

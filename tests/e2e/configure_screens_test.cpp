@@ -211,21 +211,10 @@ TEST_F(ConfigureScreensE2eTest, TheMouseSteersTheBarAndChoosesAnItem) {
   ASSERT_TRUE(MenuBarOn(1)) << Screen();
   EXPECT_NE(term.Modes.Mouse, 0) << "no mouse reports asked for";
 
-  // The pointer is hidden in a menu and steers by its motion: move it a row
-  // at a time until the bar, which follows a row per pass, rests on "Sound".
-  const int target = 12, col = 40;
-  int row = 5;
+  // The bar goes to the item under the terminal's pointer: "Sound".
+  const int target = 12, col = 40, row = ConfigureFirstRow + target - 1;
   pty::MouseMove(term, col, row);
-  for (int step = 0; step < 60 && ConfigureBarItem() != target; ++step) {
-    pty::WaitStable(term, pty::Millis{250});
-    int bar = ConfigureBarItem();
-    if (bar == target) break;
-    ASSERT_NE(bar, 0) << Screen();
-    row += bar < target ? 1 : -1;
-    row = row < 1 ? 1 : row > 25 ? 25 : row;
-    pty::MouseMove(term, col, row);
-  }
-  ASSERT_EQ(ConfigureBarItem(), target) << Screen();
+  ASSERT_TRUE(MenuBarOn(target)) << Screen();
 
   // A left click chooses the bar's item: the sound goes off, and the menu
   // shows again with the bar on it.

@@ -6,7 +6,7 @@ std::string EventWord(const HostEvent& ev) {
       return ev.Char ? "c" + std::to_string(ev.Char) : "s" + std::to_string(ev.Scan);
     case HostEventKind::Mouse:
       return "m" + std::to_string(ev.Col) + "," + std::to_string(ev.Row) + "," +
-             std::to_string(ev.Buttons);
+             std::to_string(ev.Buttons) + (ev.Wheel ? "w" + std::to_string(ev.Wheel) : "");
     case HostEventKind::Break:
       return "B";
     case HostEventKind::Gone:

@@ -195,8 +195,8 @@ TEST_F(BarMenuTest, AHotKeyTwiceInTheStringChoosesTheFirst) {
 
 class BarMenuMouseTest : public QelTest {
  protected:
-  // The pointer shown and resting at text cell (40, 10), which is also the
-  // terminal pointer's place: hidden-pointer motion counts from here.
+  // The pointer shown and resting at text cell (40, 10), over item 3 of the
+  // colour menu (frame columns 29 to 51, rows 6 to 19).
   void SetUp() override {
     Start({.Mouse = true});
     MouseShow();
@@ -204,36 +204,80 @@ class BarMenuMouseTest : public QelTest {
     MouseState s;
     MouseStatus(s);
   }
-  static int PointerRow() {
-    uint16_t x, y;
-    MouseGetPosition(x, y);
-    return y / 8 + 1;
-  }
 };
 
-TEST_F(BarMenuMouseTest, ThePointerSteersTheBarOneRowAtATime) {
-  host.WhenIdle([&] {
-    EXPECT_EQ(Bar(), 3);
-    EXPECT_EQ(PointerRow(), 3) << "the pointer is put on screen row CurrentItem";
-    host.MouseAt(40, 11);  // one row down
+// The terminal's pointer is always in sight: the bar goes to the item under
+// it while it is inside the frame, frame cells included, and stays where it
+// is while the pointer is outside.
+TEST_F(BarMenuMouseTest, TheBarGoesToTheItemUnderThePointer) {
+  struct Step {
+    int Col, Row;
+    int Bar;
+  };
+  const Step steps[] = {
+      {40, 11, 4},   // one row down
+      {40, 17, 10},  // six rows down at once
+      {40, 25, 10},  // below the frame: the bar stays
+      {70, 12, 10},  // beside it
+      {51, 19, 11},  // the frame's bottom right corner: the last item
+      {29, 6, 1},    // its top left corner: the first
+      {40, 13, 6},
+  };
+  const Step* last = nullptr;
+  for (const Step& step : steps) {
+    host.WhenIdle([&, last] {
+      if (last) {
+        EXPECT_EQ(Bar(), last->Bar) << last->Col << "," << last->Row;
+      }
+      host.MouseAt(step.Col, step.Row);
+    });
+    last = &step;
+  }
+  host.WhenIdle([&, last] {
+    EXPECT_EQ(Bar(), last->Bar);
+    host.Key(13);
   });
-  host.WhenIdle([&] {
-    EXPECT_EQ(Bar(), 4);
-    host.MouseAt(40, 25);  // far below the last item
-  });
-  host.WhenIdle([&] {
-    EXPECT_EQ(Bar(), 11);
-    host.MouseAt(40, 10);  // back up to row 3 of the pointer
-  });
+  EXPECT_EQ(MenuSelect(ColourMenu(3), Col, Row), 6);
+  uint16_t x, y;
+  MouseGetPosition(x, y);
+  EXPECT_EQ(x, 39 * 8);
+  EXPECT_EQ(y, 12 * 8) << "the pointer is where the terminal's is";
+  EXPECT_EQ(host.Starved, 0);
+}
+
+TEST_F(BarMenuMouseTest, AMenuOpensOnItsItemWhateverThePointerDidBefore) {
+  host.MouseAt(40, 16);  // over item 9, before the menu opens
+  host.Click(40, 16);
+  host.Wheel(40, 16, 1);
   host.WhenIdle([&] {
     EXPECT_EQ(Bar(), 3);
     host.Key(13);
   });
   EXPECT_EQ(MenuSelect(ColourMenu(3), Col, Row), 3);
-  uint16_t x, y;
-  MouseGetPosition(x, y);
-  EXPECT_EQ(x, 39 * 8);
-  EXPECT_EQ(y, 9 * 8) << "the pointer is back where it was";
+  EXPECT_EQ(host.Starved, 0);
+}
+
+TEST_F(BarMenuMouseTest, TheWheelMovesTheBarLikeUpAndDown) {
+  host.WhenIdle([&] { host.Wheel(70, 22, 1); });
+  host.WhenIdle([&] {
+    EXPECT_EQ(Bar(), 4);
+    host.Wheel(70, 22, -1);
+    host.Wheel(70, 22, -1);
+    host.Wheel(70, 22, -1);
+  });
+  host.WhenIdle([&] {
+    EXPECT_EQ(Bar(), 1);
+    host.Wheel(70, 22, -1);
+  });
+  host.WhenIdle([&] {
+    EXPECT_EQ(Bar(), 11) << "it wraps";
+    host.MouseAt(71, 22);  // motion outside the frame leaves it
+  });
+  host.WhenIdle([&] {
+    EXPECT_EQ(Bar(), 11);
+    host.Key(13);
+  });
+  EXPECT_EQ(MenuSelect(ColourMenu(3), Col, Row), 11);
   EXPECT_EQ(host.Starved, 0);
 }
 
@@ -244,7 +288,7 @@ TEST_F(BarMenuMouseTest, KeyMovesLeaveTheMouseRowSoSteeringWrapsBack) {
   });
   host.WhenIdle([&] {
     EXPECT_EQ(Bar(), 1);
-    host.MouseAt(40, 9);  // pointer from row 3 to row 2
+    host.MouseAt(40, 9);  // pointer from item 3 to item 2
   });
   // The bar steps up from item 1, wraps to 11 and climbs to 2.
   host.WhenIdle([&] {
@@ -260,7 +304,7 @@ TEST_F(BarMenuMouseTest, AClickActsOnReleaseWithTheLastMaskDown) {
     const char* Name;
     std::vector<int> Masks;  // readings in order; the last one releases
     int16_t Result;          // 4: the click did nothing, then Down and Enter
-    int Row = 10;            // terminal row of every reading; 10 keeps the pointer on row 3
+    int Row = 10;            // terminal row of every reading; 10 is over item 3
   };
   const Case cases[] = {
       {"left chooses the bar's item", {1, 0}, 3},
@@ -271,15 +315,18 @@ TEST_F(BarMenuMouseTest, AClickActsOnReleaseWithTheLastMaskDown) {
       {"both, right released first", {3, 1, 0}, 3},
       {"middle and left together do nothing", {5, 0}, 4},
       {"middle and right together do nothing", {6, 0}, 4},
-      // The pointer on row 18, far below the bar: a left click still takes
-      // the bar's item, not the pointer's row.
-      {"left chooses the bar's item wherever the pointer is", {1, 0}, 3, 25},
-      // One reading with no button steps the bar one row toward the pointer,
-      // however far it is; the click in the next reading takes that row.
-      {"the bar steps one row per reading", {0, 1, 0}, 4, 25},
+      // A press over another item, with no motion before it, still takes
+      // the bar's item; so does one outside the menu.
+      {"left chooses the bar's item wherever the pointer is", {1, 0}, 3, 16},
+      {"left outside the menu", {1, 0}, 3, 25},
+      // Motion onto item 9 and a click right behind it: the bar is on the
+      // item before the click acts.
+      {"a click right behind motion takes the item moved to", {0, 1, 0}, 9, 16},
   };
   for (const Case& c : cases) {
-    for (int mask : c.Masks) host.MouseAt(40, c.Row, mask);
+    host.WhenIdle([&] {
+      for (int mask : c.Masks) host.MouseAt(40, c.Row, mask);
+    });
     host.WhenIdle([&] {
       host.Scan(Down);
       host.Key(13);
@@ -290,15 +337,19 @@ TEST_F(BarMenuMouseTest, AClickActsOnReleaseWithTheLastMaskDown) {
 }
 
 TEST_F(BarMenuMouseTest, AClickInThePassOfADecidingKeyHasTheLastWord) {
-  host.Key('s');  // hot key of item 4
-  host.MouseAt(40, 10, 2);
-  host.MouseAt(40, 10, 0);
+  host.WhenIdle([&] {
+    host.Key('s');  // hot key of item 4
+    host.MouseAt(40, 10, 2);
+    host.MouseAt(40, 10, 0);
+  });
   EXPECT_EQ(MenuSelect(ColourMenu(3), Col, Row), 0);
 
   SetUp();
-  host.Key(27);
-  host.MouseAt(40, 10, 1);
-  host.MouseAt(40, 10, 0);
+  host.WhenIdle([&] {
+    host.Key(27);
+    host.MouseAt(40, 10, 1);
+    host.MouseAt(40, 10, 0);
+  });
   EXPECT_EQ(MenuSelect(ColourMenu(3), Col, Row), 3);
   EXPECT_EQ(host.Starved, 0);
 }

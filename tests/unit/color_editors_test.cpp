@@ -475,6 +475,19 @@ TEST_P(ColorEditorLeaveTest, EscapeFirstChangesNoColour) {
   EXPECT_TRUE(host.Sounds.empty());
 }
 
+// The mouse plays no part in the editors: the wheel is no Up or Down.
+TEST_P(ColorEditorLeaveTest, TheMouseChangesNothing) {
+  Start({.Mouse = true});
+  ConfigRecord before = Config;
+  for (int notch : {-1, 1, -1, 1}) host.Wheel(40, 12, notch);
+  host.Click(40, 12);
+  host.Key(27);
+  RunEditor(GetParam());
+  EXPECT_EQ(std::memcmp(&Config, &before, sizeof Config), 0);
+  EXPECT_TRUE(host.Sounds.empty());
+  EXPECT_EQ(host.Starved, 0);
+}
+
 TEST_F(ColorEditorTest, EditorsLeaveTheirTextColoursSelected) {
   // Each editor's last line is in other colours than its text.
   struct Case {

@@ -211,9 +211,11 @@ TEST_F(MainSequenceTest, ThePointerGetsItsTextLookOnlyOnAColourScreenAndEndsHidd
     EXPECT_EQ(RunMainSequence(&host, c.Words), 0);
     ASSERT_TRUE(MouseAvailable);
 
-    uint16_t x, y;
-    MouseGetPosition(x, y);
-    const int col = x / 8 + 1, row = y / 8 + 1;
+    // The terminal says where its pointer is; hidden, it is not painted.
+    const int col = 10, row = 5;
+    host.MouseAt(col, row);
+    MouseState state;
+    MouseStatus(state);
     const size_t cell = static_cast<size_t>(((row - 1) * ScreenCols + col - 1) * 2);
     PresentScreen();
     EXPECT_EQ(host.LastFrame.Cells[cell + 1], ScreenCells[cell + 1])

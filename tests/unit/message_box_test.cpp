@@ -140,6 +140,22 @@ TEST_F(MessageBoxTest, AMouseButtonEndsTheWaitOnlyWhenReleased) {
   }
 }
 
+TEST_F(MessageBoxTest, AWheelNotchOrMotionDoesNotEndTheWait) {
+  Start({.Mouse = true});
+  host.Wheel(5, 5, -1);
+  host.Wheel(5, 5, 1);
+  host.MouseAt(30, 12);
+  bool stillOpen = false;
+  host.WhenIdle([&] {
+    stillOpen = TextAt(19, 12, 36) == Prompt;
+    host.Key(13);
+  });
+  MessageBox("Hello", "", "", "");
+  EXPECT_TRUE(stillOpen);
+  EXPECT_FALSE(KeyWaiting()) << "the key that ended it is read";
+  EXPECT_EQ(host.Starved, 0);
+}
+
 TEST_F(MessageBoxTest, WithoutAMouseOnlyAKeyEndsTheWait) {
   host.Click(5, 5);
   bool stillOpen = false;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "console/console.h"
 #include "qel_fixture.h"
 
@@ -40,20 +42,75 @@ TEST_F(MouseTest, AShownPointerFollowsTheTerminal) {
   EXPECT_EQ(s.MouseButtons, 0);
 }
 
-TEST_F(MouseTest, AHiddenPointerMovesByTheTerminalPointersSteps) {
-  MouseShow();
-  host.MouseAt(30, 12);
+// The terminal's pointer is always in sight and no program can move it: a
+// hidden pointer is where the terminal's is, and a set position holds only
+// until the terminal has reported.
+TEST_F(MouseTest, ThePointerIsTheTerminalsShownOrHidden) {
+  MouseHide();
+  MouseSetPosition(100, 3 * 8);
   MouseState s;
   MouseStatus(s);
-  MouseHide();
-  MouseSetPosition(100, 3 * 8);  // row 4
-  host.MouseAt(31, 14);          // two rows down, one column right
+  EXPECT_EQ(s.MouseRow, 4) << "set before any report";
+  host.MouseAt(31, 14);
   MouseStatus(s);
-  EXPECT_EQ(s.MouseRow, 6);
-  EXPECT_EQ(s.MouseColumn, 100 / 8 + 2);
-  host.MouseAt(31, 1);  // far up: clamped to the screen
+  EXPECT_EQ(s.MouseColumn, 31);
+  EXPECT_EQ(s.MouseRow, 14);
+  MouseSetPosition(0, 0);
   MouseStatus(s);
-  EXPECT_EQ(s.MouseRow, 1);
+  EXPECT_EQ(s.MouseColumn, 31);
+  EXPECT_EQ(s.MouseRow, 14);
+
+  host.MouseAt(100, 30);  // beyond the page: the reading stops at its edge
+  MouseStatus(s);
+  EXPECT_EQ(s.MouseColumn, 80);
+  EXPECT_EQ(s.MouseRow, 25);
+  const TerminalPointer t = MouseTerminalPointer();
+  EXPECT_EQ(t.Col, 100);
+  EXPECT_EQ(t.Row, 30);
+  EXPECT_EQ(t.Reports, 2u);
+}
+
+TEST_F(MouseTest, NoPointerIsPaintedUntilTheTerminalReportsOneOnThePage) {
+  MouseShow();
+  PresentScreen();
+  EXPECT_EQ(std::memcmp(host.LastFrame.Cells, ScreenCells, ScreenBytes), 0);
+  host.MouseAt(10, 4);
+  MouseState s;
+  MouseStatus(s);
+  PresentScreen();
+  EXPECT_NE(host.LastFrame.Cells[((4 - 1) * 80 + 9) * 2 + 1],
+            ScreenCells[((4 - 1) * 80 + 9) * 2 + 1]);
+  host.MouseAt(100, 30);  // beyond the page of a larger window: nowhere on it
+  MouseStatus(s);
+  PresentScreen();
+  EXPECT_EQ(std::memcmp(host.LastFrame.Cells, ScreenCells, ScreenBytes), 0);
+}
+
+TEST_F(MouseTest, TheWheelIsCountedForWhoeverAsks) {
+  host.Wheel(5, 5, -1);
+  host.Wheel(5, 5, -1);
+  host.Wheel(5, 5, 1, 1);
+  MouseState s;
+  for (int i = 0; i < 3; ++i) MouseStatus(s);
+  EXPECT_EQ(s.MouseButtons, 1) << "a notch keeps the buttons held";
+  EXPECT_EQ(MouseWheel(), -1);
+  EXPECT_EQ(MouseWheel(), 0);
+}
+
+TEST_F(MouseTest, CatchingUpTakesQueuedReportsAndDropsTheirNotches) {
+  host.MouseAt(3, 3);
+  host.Wheel(3, 3, 1);
+  host.Click(7, 8);
+  MouseCatchUp();
+  const TerminalPointer t = MouseTerminalPointer();
+  EXPECT_EQ(t.Col, 7);
+  EXPECT_EQ(t.Row, 8);
+  EXPECT_EQ(MouseWheel(), 0);
+  MouseState s;
+  MouseStatus(s);
+  EXPECT_EQ(s.MouseButtons, 0);
+  EXPECT_EQ(s.MouseColumn, 7);
+  EXPECT_EQ(host.Starved, 0);
 }
 
 TEST_F(MouseTest, WaitReleaseGivesTheLastMaskDown) {
@@ -101,6 +158,9 @@ TEST_F(MouseTest, TextPointerInvertsTheBackgroundOfTheCellUnderIt) {
 }
 
 TEST_F(MouseTest, HideAndShowCountNests) {
+  host.MouseAt(1, 1);
+  MouseState s;
+  MouseStatus(s);
   MouseShow();
   MouseHide();
   MouseSetPosition(0, 0);  // hide/show pair inside keeps it hidden

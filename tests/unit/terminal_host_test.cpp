@@ -197,9 +197,11 @@ TEST_F(TerminalHostTest, KeysAndMouseArriveAsEvents) {
   pty::MouseRelease(term, 3, 4);
   pty::Send(term, "\x1b[<64;3;4M");  // wheel up
   pty::Send(term, "b");
-  EXPECT_TRUE(EventsAre("c97 s72 s59 c8 c130 m3,4,1 m3,4,0 s72 c98")) << pty::RowText(term, 2);
+  EXPECT_TRUE(EventsAre("c97 s72 s59 c8 c130 m3,4,1 m3,4,0 m3,4,0w-1 c98"))
+      << pty::RowText(term, 2);
   pty::Press(term, pty::Key::Esc);
-  EXPECT_TRUE(EventsAre("c97 s72 s59 c8 c130 m3,4,1 m3,4,0 s72 c98 c27")) << pty::RowText(term, 2);
+  EXPECT_TRUE(EventsAre("c97 s72 s59 c8 c130 m3,4,1 m3,4,0 m3,4,0w-1 c98 c27"))
+      << pty::RowText(term, 2);
   pty::Send(term, "\x03");
   ExpectEndedWithBreak();
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -121,26 +122,63 @@ TEST(TerminalInputTest, CharactersBeyondAsciiBecomePcCodesOrNothing) {
   });
 }
 
+// Only a press or a release changes the buttons held; a motion report moves
+// the pointer whatever button bits it carries (rxvt-unicode sends the last
+// button used with it), and a wheel notch is one only when it is no motion.
 TEST(TerminalInputTest, SgrMouseReportsKeepTheHeldButtons) {
   RunCases({
       {"left press", "\x1b[<0;10;5M", {"m10,5,1"}},
       {"left click", "\x1b[<0;10;5M\x1b[<0;10;5m", {"m10,5,1", "m10,5,0"}},
       {"right press", "\x1b[<2;3;4M", {"m3,4,2"}},
       {"middle press", "\x1b[<1;3;4M", {"m3,4,4"}},
-      {"left then right, left up",
-       "\x1b[<0;1;1M\x1b[<2;1;1M\x1b[<0;1;1m\x1b[<2;1;1m",
-       {"m1,1,1", "m1,1,3", "m1,1,2", "m1,1,0"}},
+      {"two clicks of two buttons stay two clicks",
+       "\x1b[<0;1;1M\x1b[<0;1;1m\x1b[<2;1;1M\x1b[<2;1;1m",
+       {"m1,1,1", "m1,1,0", "m1,1,2", "m1,1,0"}},
       {"drag", "\x1b[<0;1;1M\x1b[<32;2;1M\x1b[<0;2;1m", {"m1,1,1", "m2,1,1", "m2,1,0"}},
       {"motion, nothing down", "\x1b[<35;7;8M", {"m7,8,0"}},
-      {"motion clears a missed release", "\x1b[<0;1;1M\x1b[<35;9;9M", {"m1,1,1", "m9,9,0"}},
+      {"motion releases nothing", "\x1b[<0;1;1M\x1b[<35;9;9M", {"m1,1,1", "m9,9,1"}},
+      {"motion with the left button's code after its release holds nothing",
+       "\x1b[<0;1;1M\x1b[<0;1;1m\x1b[<32;5;5M\x1b[<34;6;5M",
+       {"m1,1,1", "m1,1,0", "m5,5,0", "m6,5,0"}},
+      {"motion with a wheel notch's code is no wheel",
+       "\x1b[<64;1;1M\x1b[<96;5;5M\x1b[<97;6;5M",
+       {"m1,1,0w-1", "m5,5,0", "m6,5,0"}},
       {"modifiers ignored", "\x1b[<16;7;8M\x1b[<4;7;8m", {"m7,8,1", "m7,8,0"}},
       {"beyond column 223", "\x1b[<0;300;120M", {"m300,120,1"}},
-      {"wheel up", "\x1b[<64;7;8M", {"s72"}},
-      {"wheel down", "\x1b[<65;7;8M", {"s80"}},
+      {"wheel up", "\x1b[<64;7;8M", {"m7,8,0w-1"}},
+      {"wheel down", "\x1b[<65;7;8M", {"m7,8,0w1"}},
+      {"wheel with a button held", "\x1b[<0;1;1M\x1b[<65;1;1M", {"m1,1,1", "m1,1,1w1"}},
       {"sideways wheel dropped", "\x1b[<66;7;8Mx", {"c120"}},
       {"too few fields", "\x1b[<0;5Mx", {"c120"}},
       {"cut off", "\x1b[<0;5;", {}},
   });
+}
+
+// Buttons pressed together reach the program as one report each; those of
+// one read make one reading, and so do releases.
+TEST(TerminalInputTest, AChordInOneReadIsOneReading) {
+  RunCases({
+      {"left and middle pressed and released together",
+       "\x1b[<0;5;5M\x1b[<1;5;5M\x1b[<0;5;5m\x1b[<1;5;5m",
+       {"m5,5,5", "m5,5,0"}},
+      {"left and right, the later report's place",
+       "\x1b[<0;1;1M\x1b[<2;2;1M\x1b[<2;2;1m\x1b[<0;3;1m",
+       {"m2,1,3", "m3,1,0"}},
+      {"motion between two presses parts them",
+       "\x1b[<0;1;1M\x1b[<32;2;1M\x1b[<2;2;1M",
+       {"m1,1,1", "m2,1,1", "m2,1,3"}},
+      {"X10: two presses, one release for all",
+       std::string("\x1b[M !!\x1b[M!!!\x1b[M#!!"),
+       {"m1,1,5", "m1,1,0"}},
+  });
+  // Reports of separate reads stay separate readings.
+  InputDecoder d = MakeInputDecoder({}, 25);
+  Words words;
+  for (const char* report : {"\x1b[<0;5;5M", "\x1b[<1;5;5M", "\x1b[<0;5;5m", "\x1b[<1;5;5m"}) {
+    FeedInput(d, report, std::strlen(report), 0);
+    for (const std::string& w : Drain(d, 0)) words.push_back(w);
+  }
+  EXPECT_EQ(words, (Words{"m5,5,1", "m5,5,5", "m5,5,4", "m5,5,0"}));
 }
 
 TEST(TerminalInputTest, X10MouseReports) {
@@ -150,8 +188,28 @@ TEST(TerminalInputTest, X10MouseReports) {
   RunCases({
       {"press and release", report(0, 10, 5) + report(3, 11, 5), {"m10,5,1", "m11,5,0"}},
       {"right", report(2, 1, 1), {"m1,1,2"}},
-      {"wheel", report(64, 1, 1) + report(65, 1, 1), {"s72", "s80"}},
+      {"wheel", report(64, 1, 1) + report(65, 1, 1), {"m1,1,0w-1", "m1,1,0w1"}},
+      {"motion with the last button's code",
+       report(0, 1, 1) + report(3, 1, 1) + report(32, 2, 1),
+       {"m1,1,1", "m1,1,0", "m2,1,0"}},
       {"cut off", "a\x1b[M!", {"c97"}},
+  });
+}
+
+// rxvt-unicode's own form (mode 1015): ESC [ code+32 ; col ; row M.
+TEST(TerminalInputTest, UrxvtMouseReports) {
+  RunCases({
+      {"press and release", "\x1b[32;10;5M\x1b[35;10;5M", {"m10,5,1", "m10,5,0"}},
+      {"motion, nothing down", "\x1b[67;7;8M", {"m7,8,0"}},
+      {"motion with the left button's code holds nothing",
+       "\x1b[32;1;1M\x1b[35;1;1M\x1b[64;4;4M",
+       {"m1,1,1", "m1,1,0", "m4,4,0"}},
+      {"wheel", "\x1b[96;3;3M\x1b[97;3;3M", {"m3,3,0w-1", "m3,3,0w1"}},
+      {"motion with a wheel notch's code", "\x1b[129;3;3M", {"m3,3,0"}},
+      {"beyond column 223", "\x1b[34;300;120M", {"m300,120,2"}},
+      {"too few fields", "\x1b[1;5Mx", {"c120"}},
+      {"a code below 32", "\x1b[2;3;4Mx", {"c120"}},
+      {"a key's sequence is still the key", "\x1b[3~", {"s83"}},
   });
 }
 

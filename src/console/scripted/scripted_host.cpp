@@ -37,6 +37,11 @@ void ScriptedHost::Click(int col, int row, int buttons) {
   MouseAt(col, row, 0);
 }
 
+void ScriptedHost::Wheel(int col, int row, int notch, int buttons) {
+  MouseAt(col, row, buttons);
+  events_.back().Wheel = notch;
+}
+
 void ScriptedHost::Break() {
   HostEvent ev;
   ev.Kind = HostEventKind::Break;

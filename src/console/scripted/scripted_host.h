@@ -19,6 +19,8 @@ class ScriptedHost : public ConsoleHost {
   void Text(const std::string& s);
   void MouseAt(int col, int row, int buttons = 0);
   void Click(int col, int row, int buttons = 1);  // press, then release
+  // One notch of the wheel: -1 up, +1 down; buttons as they are held.
+  void Wheel(int col, int row, int notch, int buttons = 0);
   void Break();
   // Runs when the program waits and the queue is empty; may queue more input.
   void WhenIdle(std::function<void()> step);

@@ -26,8 +26,10 @@
 
 namespace {
 
-constexpr const char* MouseOn = "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h";
-constexpr const char* MouseOff = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
+// Every motion, in the SGR form; rxvt-unicode's decimal form where a
+// terminal lacks SGR (the later of the two wins where both are known).
+constexpr const char* MouseOn = "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1015h\x1b[?1006h";
+constexpr const char* MouseOff = "\x1b[?1006l\x1b[?1015l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
 // Tones closer together than this belong to one signal and ring once.
 constexpr int ToneGapMs = 150;
 // How long shutdown waits for input still on its way.

@@ -77,32 +77,76 @@ void SetKey(HostEvent& ev, uint8_t ch, uint8_t scan = 0) {
 
 bool TimedOut(const InputDecoder& d, int64_t now, int limit) { return now - d.LastByteMs >= limit; }
 
-// One mouse report. b is the xterm button byte: low bits the button (0 left,
-// 1 middle, 2 right, 3 none), 32 motion, 64 wheel; 4, 8 and 16 are
-// modifiers and do not matter.
-void ApplyMouse(InputDecoder& d, int b, int col, int row, bool release, HostEvent& ev) {
-  if (b & 64) {
-    if (!release && (b & 3) == 0) SetKey(ev, 0, ScanUp);
-    if (!release && (b & 3) == 1) SetKey(ev, 0, ScanDown);
-    return;
+// One mouse report as the terminal meant it, before it meets the buttons
+// held so far.
+enum class ReportKind { None, Press, Release, ReleaseAll, Motion, Wheel };
+struct MouseReport {
+  ReportKind Kind = ReportKind::None;
+  int Bit = 0;    // the button pressed or released, in the driver's bits
+  int Wheel = 0;  // -1 up, +1 down
+  int Col = 0, Row = 0;
+};
+
+// b is the xterm button code: low bits the button (0 left, 1 middle, 2
+// right, 3 none or, in the older encodings, a release), 32 motion, 64 wheel,
+// 128 the buttons 8 and up; 4, 8 and 16 are modifiers and do not matter.
+// Motion comes first: some terminals (rxvt-unicode) send the code of the last
+// button used with it, so its button bits say nothing about what is down.
+MouseReport ClassifyMouse(int b, int col, int row, bool sgr, bool sgrRelease) {
+  MouseReport r;
+  r.Col = col;
+  r.Row = row;
+  if (b & 32) {
+    r.Kind = ReportKind::Motion;
+    return r;
   }
-  if (b & 128) return;  // buttons 8 and up
-  static constexpr int DriverBit[4] = {1, 4, 2, 0};
-  int bit = DriverBit[b & 3];
-  if (release)
-    d.HeldButtons = bit ? d.HeldButtons & ~bit : 0;
-  else if (bit == 0)
-    d.HeldButtons = 0;  // motion with nothing down: a missed release
-  else
-    d.HeldButtons |= bit;
-  ev.Kind = HostEventKind::Mouse;
-  ev.Col = col;
-  ev.Row = row;
-  ev.Buttons = d.HeldButtons;
+  if (b & 128) return r;  // buttons 8 and up
+  const int low = b & 3;
+  if (b & 64) {
+    if (sgrRelease || low > 1) return r;  // sideways wheel; no release for a notch
+    r.Kind = ReportKind::Wheel;
+    r.Wheel = low == 0 ? -1 : 1;
+    return r;
+  }
+  static constexpr int DriverBit[3] = {1, 4, 2};
+  if (low == 3) {
+    // The older encodings cannot say which button went up.
+    if (!sgr) r.Kind = ReportKind::ReleaseAll;
+    return r;
+  }
+  r.Kind = sgrRelease ? ReportKind::Release : ReportKind::Press;
+  r.Bit = DriverBit[low];
+  return r;
 }
 
-// ESC [ < b ; col ; row M (press, motion) or m (release).
-bool DecodeSgrMouse(InputDecoder& d, bool timedOut, size_t& used, HostEvent& ev) {
+// Only a press or a release changes the buttons held; motion and the wheel
+// report them as they are.
+void ApplyMouse(InputDecoder& d, const MouseReport& r, HostEvent& ev) {
+  switch (r.Kind) {
+    case ReportKind::Press:
+      d.HeldButtons |= r.Bit;
+      break;
+    case ReportKind::Release:
+      d.HeldButtons &= ~r.Bit;
+      break;
+    case ReportKind::ReleaseAll:
+      d.HeldButtons = 0;
+      break;
+    case ReportKind::Motion:
+    case ReportKind::Wheel:
+      break;
+    case ReportKind::None:
+      return;
+  }
+  ev.Kind = HostEventKind::Mouse;
+  ev.Col = r.Col;
+  ev.Row = r.Row;
+  ev.Buttons = d.HeldButtons;
+  ev.Wheel = r.Wheel;
+}
+
+// ESC [ < b ; col ; row M (press, motion, wheel) or m (release).
+bool DecodeSgrMouse(const InputDecoder& d, bool timedOut, size_t& used, MouseReport& rep) {
   const std::string& p = d.Pending;
   int field[3] = {0, 0, 0};
   int fields = 1;
@@ -118,7 +162,7 @@ bool DecodeSgrMouse(InputDecoder& d, bool timedOut, size_t& used, HostEvent& ev)
       ++fields;
     } else if (c == 'M' || c == 'm') {
       used = i + 1;
-      if (fields == 3) ApplyMouse(d, field[0], field[1], field[2], c == 'm', ev);
+      if (fields == 3) rep = ClassifyMouse(field[0], field[1], field[2], true, c == 'm');
       return true;
     } else {
       used = i;  // broken report: drop what came of it
@@ -132,7 +176,7 @@ bool DecodeSgrMouse(InputDecoder& d, bool timedOut, size_t& used, HostEvent& ev)
 
 // ESC [ M and three bytes, each 32 above its value: from terminals that do
 // not know the SGR form.
-bool DecodeX10Mouse(InputDecoder& d, bool timedOut, size_t& used, HostEvent& ev) {
+bool DecodeX10Mouse(const InputDecoder& d, bool timedOut, size_t& used, MouseReport& rep) {
   const std::string& p = d.Pending;
   if (p.size() < 6) {
     if (!timedOut) return false;
@@ -144,9 +188,32 @@ bool DecodeX10Mouse(InputDecoder& d, bool timedOut, size_t& used, HostEvent& ev)
   int col = static_cast<unsigned char>(p[4]) - 32;
   int row = static_cast<unsigned char>(p[5]) - 32;
   if (b < 0 || col < 1 || row < 1) return true;
-  bool release = (b & 3) == 3 && !(b & 32) && !(b & 64);
-  ApplyMouse(d, b, col, row, release, ev);
+  rep = ClassifyMouse(b, col, row, false, false);
   return true;
+}
+
+// ESC [ b ; col ; row M with the X10 code b (32 above its value) in decimal:
+// rxvt-unicode's own form (mode 1015). p holds one whole sequence of length
+// bytes; anything else leaves rep empty.
+void DecodeUrxvtMouse(const std::string& p, size_t length, MouseReport& rep) {
+  if (p[1] != '[' || p[length - 1] != 'M') return;
+  int field[3] = {0, 0, 0};
+  int fields = 0;
+  bool digit = false;
+  for (size_t i = 2; i + 1 < length; ++i) {
+    char c = p[i];
+    if (c >= '0' && c <= '9') {
+      if (!digit && ++fields > 3) return;
+      digit = true;
+      field[fields - 1] = std::min(field[fields - 1] * 10 + (c - '0'), 99999);
+    } else if (c == ';' && digit) {
+      digit = false;
+    } else {
+      return;
+    }
+  }
+  if (fields == 3 && digit && field[0] >= 32 && field[1] >= 1 && field[2] >= 1)
+    rep = ClassifyMouse(field[0] - 32, field[1], field[2], false, false);
 }
 
 // The length of the escape sequence at the start of p by the ECMA-48 form
@@ -170,7 +237,8 @@ size_t GenericLength(const std::string& p, bool& complete) {
   return 2;                           // Alt and a character
 }
 
-bool DecodeEscape(InputDecoder& d, int64_t now, size_t& used, HostEvent& ev) {
+bool DecodeEscape(const InputDecoder& d, int64_t now, size_t& used, HostEvent& ev,
+                  MouseReport& rep) {
   const std::string& p = d.Pending;
   if (p.size() == 1) {
     if (!TimedOut(d, now, d.EscDelayMs)) return false;
@@ -204,17 +272,18 @@ bool DecodeEscape(InputDecoder& d, int64_t now, size_t& used, HostEvent& ev) {
     SetKey(ev, best->Char, best->Scan);
     return true;
   }
-  if (p.size() >= 3 && p[1] == '[' && p[2] == '<') return DecodeSgrMouse(d, timedOut, used, ev);
-  if (p.size() >= 3 && p[1] == '[' && p[2] == 'M') return DecodeX10Mouse(d, timedOut, used, ev);
+  if (p.size() >= 3 && p[1] == '[' && p[2] == '<') return DecodeSgrMouse(d, timedOut, used, rep);
+  if (p.size() >= 3 && p[1] == '[' && p[2] == 'M') return DecodeX10Mouse(d, timedOut, used, rep);
   bool complete = false;
   size_t length = GenericLength(p, complete);
   if (!complete && !timedOut) return false;
-  used = length;  // unknown: swallowed whole
+  used = length;
+  if (complete) DecodeUrxvtMouse(p, length, rep);  // anything else unknown: swallowed whole
   return true;
 }
 
 // A character beyond ASCII: its PC code when the set has it, else nothing.
-bool DecodeUtf8(InputDecoder& d, int64_t now, size_t& used, HostEvent& ev) {
+bool DecodeUtf8(const InputDecoder& d, int64_t now, size_t& used, HostEvent& ev) {
   const std::string& p = d.Pending;
   auto lead = static_cast<unsigned char>(p[0]);
   size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
@@ -244,9 +313,11 @@ bool DecodeUtf8(InputDecoder& d, int64_t now, size_t& used, HostEvent& ev) {
   return true;
 }
 
-bool DecodeOne(InputDecoder& d, int64_t now, size_t& used, HostEvent& ev) {
+// The next key or mouse report at the start of the pending bytes; touches
+// nothing, so the caller may look ahead.
+bool DecodeOne(const InputDecoder& d, int64_t now, size_t& used, HostEvent& ev, MouseReport& rep) {
   auto b = static_cast<unsigned char>(d.Pending[0]);
-  if (b == Esc) return DecodeEscape(d, now, used, ev);
+  if (b == Esc) return DecodeEscape(d, now, used, ev, rep);
   if (b >= 0x80 && d.Charset != nullptr && !d.Charset->Utf8) {
     used = 1;
     int code = Cp437FromTerminalByte(*d.Charset, b);
@@ -262,6 +333,25 @@ bool DecodeOne(InputDecoder& d, int64_t now, size_t& used, HostEvent& ev) {
   else if (b != 0)
     SetKey(ev, b);
   return true;
+}
+
+// Buttons pressed together, or released together, reach the terminal as one
+// report each; the reports of the same read that follow one another in the
+// same direction make one reading, so a chord is a chord and not a click of
+// its first button.
+void TakeChord(InputDecoder& d, int64_t now, bool press, HostEvent& ev) {
+  while (!d.Pending.empty()) {
+    size_t used = 0;
+    HostEvent key;
+    MouseReport next;
+    if (!DecodeOne(d, now, used, key, next)) return;
+    const bool same = press
+                          ? next.Kind == ReportKind::Press
+                          : next.Kind == ReportKind::Release || next.Kind == ReportKind::ReleaseAll;
+    if (!same) return;
+    d.Pending.erase(0, std::max<size_t>(used, 1));
+    ApplyMouse(d, next, ev);
+  }
 }
 
 }  // namespace
@@ -298,8 +388,13 @@ bool DecodeInput(InputDecoder& d, int64_t nowMs, HostEvent& event) {
   while (!d.Pending.empty()) {
     size_t used = 0;
     HostEvent got;
-    if (!DecodeOne(d, nowMs, used, got)) return false;
+    MouseReport rep;
+    if (!DecodeOne(d, nowMs, used, got, rep)) return false;
     d.Pending.erase(0, std::max<size_t>(used, 1));
+    ApplyMouse(d, rep, got);
+    if (rep.Kind == ReportKind::Press || rep.Kind == ReportKind::Release ||
+        rep.Kind == ReportKind::ReleaseAll)
+      TakeChord(d, nowMs, rep.Kind == ReportKind::Press, got);
     if (got.Kind != HostEventKind::None) {
       event = got;
       return true;

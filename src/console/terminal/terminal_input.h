@@ -1,7 +1,7 @@
 // Turns the bytes a terminal sends into the console's events: keys with
-// their PC character or scan code, xterm SGR (and X10) mouse reports, and
-// Ctrl-C as Break. Pure: the caller feeds bytes and says what time it is, so
-// the lone-Esc timing is testable without a terminal.
+// their PC character or scan code, mouse reports (xterm's SGR form,
+// rxvt-unicode's decimal form and the old X10 bytes), and Ctrl-C as Break. Pure: the caller feeds
+// bytes and says what time it is, so the lone-Esc timing is testable without a terminal.
 #pragma once
 
 #include <cstddef>
@@ -42,7 +42,9 @@ std::vector<KeySequence> TerminfoKeySequences(const char* (*lookup)(const char* 
 
 void FeedInput(InputDecoder& d, const char* bytes, size_t count, int64_t nowMs);
 
-// The next event, when the bytes so far make one. Unknown sequences and
+// The next event, when the bytes so far make one. Presses (or releases) of
+// several buttons that follow one another in the bytes so far make one
+// event, the buttons as they are after the last. Unknown sequences and
 // characters outside the PC set are swallowed on the way. False when nothing
 // is complete yet: InputWaitMs says how long to wait for more bytes before a
 // partial sequence is settled (a lone Esc becomes the Esc key, anything else
