@@ -4,7 +4,7 @@
 # look as it did before the start.
 
 TERMINAL_CASES=(hover_click outside_motion wheel_menu wheel_editor click_then_motion
-  wheel_then_motion yes_no_mouse)
+  wheel_then_motion yes_no_mouse motion_in_editor)
 LATIN1_CASES=(latin1_frames)
 
 # Waits until the screen has changed from the last screenshot and settled:
@@ -149,6 +149,33 @@ case_yes_no_mouse() {
   check "qelcfg ends" wait_for ended || return
   expect_same_as_before
   check "the defaults saved" [ -z "$(changed_settings)" ]
+}
+
+# Pointer motion while a colour editor is open does not steer the colour
+# menu when it comes back: its bar is on the item last used until the
+# pointer moves again.
+case_motion_in_editor() {
+  check "the menu shows, bar on 1" wait_for bar_on 1 || return
+  point 70 23
+  key s
+  check "the colour menu opens, bar on 1" wait_for colour_bar_on 1 || return
+  key Down Down
+  check "Down twice: bar on Files (3)" wait_for colour_bar_on 3 || return
+  remember_screen
+  key Return
+  check "the Files editor opens" wait_for screen_changed || return
+  point 40 16
+  point 40 18
+  point 45 12
+  key Escape
+  check "the colour menu comes back with its bar on 3" wait_for colour_bar_on 3 || return
+  point 45 13
+  check "motion now steers it to the item under the pointer (6)" wait_for colour_bar_on 6 ||
+    return
+  key Escape
+  check "back in the configuration menu on Set Colors" wait_for bar_on 7 || return
+  key Escape
+  answer_and_end n
 }
 
 # An ISO-8859-1 xterm draws the menu's frames as a UTF-8 one does, pixel for

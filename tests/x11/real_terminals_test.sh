@@ -153,15 +153,20 @@ pixels_of_column() {
     sed -n 's/^[^(]*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/p'
 }
 
-# The configuration menu's item under the bar (1-13), 0 when none: the
-# leading blank of each item (column 19, rows 5-17) in the bar's magenta.
+# The item under the bar of a menu (1-count), 0 when none: the leading
+# blank of each item in the bar's magenta. $1: the items' column, $2: the
+# first item's row, $3: the count; the configuration menu's without them
+# (column 19, rows 5-17).
 bar_item() {
-  local x=$((18 * CELL_W + 2)) y=$((4 * CELL_H + 6))
-  pixels_of_column "$x" "$y" $((12 * CELL_H + 1)) |
+  local col=${1:-19} first=${2:-5} count=${3:-13}
+  local x=$(((col - 1) * CELL_W + 2)) y=$(((first - 1) * CELL_H + 6))
+  pixels_of_column "$x" "$y" $(((count - 1) * CELL_H + 1)) |
     awk -v h=$CELL_H 'NR % h == 1 { n++; if ($1 > 128 && $2 < 64 && $3 > 128) { print n; found = 1; exit } }
       END { if (!found) print 0 }'
 }
 bar_on() { screen_settled && [ "$(bar_item)" = "$1" ]; }
+# The colour menu: items from column 30, row 8 on.
+colour_bar_on() { screen_settled && [ "$(bar_item 30 8 11)" = "$1" ]; }
 
 # The wrapper's line is on the screen: its first letter has pixels of two
 # colours.
