@@ -110,8 +110,13 @@ MouseReport ClassifyMouse(int b, int col, int row, bool sgr, bool sgrRelease) {
   }
   static constexpr int DriverBit[3] = {1, 4, 2};
   if (low == 3) {
-    // The older encodings cannot say which button went up.
-    if (!sgr) r.Kind = ReportKind::ReleaseAll;
+    // The older encodings cannot say which button went up. SGR names the
+    // button of every press, so a press of none is motion: rxvt-unicode's
+    // before any button was used (31, without the motion bit).
+    if (!sgr)
+      r.Kind = ReportKind::ReleaseAll;
+    else if (!sgrRelease)
+      r.Kind = ReportKind::Motion;
     return r;
   }
   r.Kind = sgrRelease ? ReportKind::Release : ReportKind::Press;
