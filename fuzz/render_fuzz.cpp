@@ -9,8 +9,8 @@
 #include <cstring>
 #include <string>
 
-#include "shared/cp437.h"
 #include "console/terminal/terminal_render.h"
+#include "shared/cp437.h"
 
 namespace {
 
@@ -50,6 +50,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   RenderProfile profile;
   profile.Mono = data[0] & 1;
   profile.BrightViaBold = data[0] & 2;
+  profile.Bce = data[0] & 4;
+  profile.Rep = data[0] & 8;
+  profile.Ech = data[0] & 16;
+  profile.LastCellScrolls = data[0] & 32;
   ++data;
   --size;
 
@@ -67,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   frame.CursorCol = frame.CursorRow = 1;
   frame.CursorShape = 0x0607;
   std::string out;
-  RenderClear(state, out);
+  ForgetScreen(state);
 
   // Each piece: where it goes (two bytes), the cursor (two bytes), then cell
   // bytes laid over the page from there.

@@ -50,11 +50,13 @@ std::string TerminfoOr(const char* cap, const char* fallback) {
 }
 
 // The modes while the program runs: every byte as typed (Ctrl-C, Ctrl-Z
-// and Ctrl-\\ included), no echo, no flow control, no CR translation;
-// output processing stays as found for the text printed after the end.
+// and Ctrl-\\ included), no echo, no flow control, no CR translation; output
+// as sent, so that a line feed only moves down a row (the renderer counts on
+// it). The modes as found are back before any text is printed after the end.
 termios RawModes(const termios& found) {
   termios raw = found;
   raw.c_iflag &= ~static_cast<tcflag_t>(IXON | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL);
+  raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
   raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ISIG | IEXTEN | ECHO | ECHONL);
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
@@ -148,7 +150,13 @@ bool TerminalHost::Start(std::string& error) {
   int escDelay = EscDelayFrom(std::getenv("ESCDELAY"));
   traits_ = DescribeTerminal(term, TerminfoNumber("colors"), TerminfoString("kmous") != nullptr,
                              std::getenv("NO_COLOR"));
-  profile_ = {traits_.Mono, traits_.BrightViaBold, traits_.LinuxConsole};
+  profile_ = {.Mono = traits_.Mono,
+              .BrightViaBold = traits_.BrightViaBold,
+              .LinuxConsole = traits_.LinuxConsole,
+              .Bce = TerminfoFlag("bce"),
+              .Ech = TerminfoString("ech") != nullptr,
+              .Rep = TerminfoString("rep") != nullptr,
+              .LastCellScrolls = TerminfoFlag("am") && !TerminfoFlag("xenl")};
   input_ = MakeInputDecoder(TerminfoKeySequences(TerminfoString), escDelay);
   raw_ = RawModes(found_);
   if (tcsetattr(fd_, TCSADRAIN, &raw_) != 0) {
@@ -172,10 +180,10 @@ void TerminalHost::SwitchModesOn() {
   std::string out;
   SwitchOn(modes_, TerminfoOr("smcup", ""), TerminfoOr("rmcup", ""), out);
   // A known state to start from: the whole screen scrolls, no attributes,
-  // no insert mode, automatic margins, an empty screen.
+  // no insert mode, automatic margins. The first frame clears the screen.
   SwitchOn(modes_,
            TerminfoWithTwo("csr", 0, rows - 1) + TerminfoOr("sgr0", "") + TerminfoOr("rmir", "") +
-               TerminfoOr("smam", "") + TerminfoOr("smkx", "") + TerminfoOr("clear", ""),
+               TerminfoOr("smam", "") + TerminfoOr("smkx", ""),
            TerminfoOr("rmkx", ""), out);
   // What the renderer changes as it draws: the cursor's shape, the
   // attributes, the cursor's visibility.
@@ -235,7 +243,7 @@ void TerminalHost::Resize() {
   if (tooSmall_) {
     RenderTooSmall(render_, cols_, rows_, out);
   } else {
-    RenderClear(render_, out);
+    ForgetScreen(render_);
     if (haveFrame_) RenderFrame(render_, profile_, frame_, out);
   }
   Send(out);
