@@ -232,10 +232,16 @@ void AppendRun(std::string& out, RenderState& s, const RenderProfile& profile, u
   const size_t before = out.size();
   AppendGlyph(out, code);
   const int size = static_cast<int>(out.size() - before);
-  if (count > 1 && profile.Rep && RepeatCost(count - 1) < size * (count - 1)) {
+  // Some terminals (libvterm) take a repeat that stops in the last but one
+  // column for one that reached the margin, and wrap the next glyph; there
+  // the run's last glyph is written on its own.
+  const int repeated = s.Col + count - 1 == ScreenCols - 1 ? count - 2 : count - 1;
+  if (repeated > 0 && profile.Rep &&
+      RepeatCost(repeated) + (count - 1 - repeated) * size < size * (count - 1)) {
     out += "\x1b[";
-    AppendNumber(out, count - 1);
+    AppendNumber(out, repeated);
     out += 'b';
+    for (int i = repeated + 1; i < count; ++i) out.append(out, before, static_cast<size_t>(size));
   } else {
     for (int i = 1; i < count; ++i) out.append(out, before, static_cast<size_t>(size));
   }
@@ -313,7 +319,7 @@ void RenderRow(std::string& out, RenderState& s, const RenderProfile& profile, i
     // cursor where it was). Each way is weighed with the move that follows.
     AppendPen(out, s, UnpackPen(key));
     const int written =
-        profile.Rep && count > 1 ? std::min(count, 1 + RepeatCost(count - 1)) : count;
+        profile.Rep && count > 2 ? std::min(count, 2 + RepeatCost(count - 2)) : count;
     const int afterWrite = written + (next > end ? 0 : PlanMove(row, last + 1, row, next).Cost);
     const bool toEnd = same == ScreenCols && !guardLast;
     const int erase = toEnd ? 3 : CountedCost(count);
