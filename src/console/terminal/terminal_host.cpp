@@ -37,12 +37,18 @@ constexpr int DrainMs = 200;
 constexpr int StalledWriteMs = 300;
 // Bytes one look for input (no wait) reads at most.
 constexpr size_t LookReadLimit = 64 * 1024;
+// A look for input (no wait) this soon after one that found nothing answers
+// without asking the terminal: a screen's loop looks many times in a row
+// before it waits, and input that comes meanwhile is found by that wait.
+constexpr int64_t LookAgainUs = 1000;
 
-int64_t NowMs() {
+int64_t NowUs() {
   timespec ts;
   clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+  return static_cast<int64_t>(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
 }
+
+int64_t NowMs() { return NowUs() / 1000; }
 
 std::string TerminfoOr(const char* cap, const char* fallback) {
   const char* s = TerminfoString(cap);
@@ -108,6 +114,7 @@ class TerminalHost final : public ConsoleHost {
   bool toneOn_ = false;
   bool toneInRun_ = false;  // the sounding tone follows another closely
   int64_t toneEndMs_ = INT64_MIN / 2;
+  int64_t emptyLookUs_ = INT64_MIN / 2;  // when a look last found nothing
   bool bellTuned_ = false;
 };
 
@@ -256,8 +263,9 @@ void TerminalHost::Resume() {
   Resize();
 }
 
+// The signals' flags; their wake-up bytes are read only when a wait sees
+// them, so that a look for input costs one system call.
 bool TerminalHost::TakeSignals(HostEvent& event) {
-  DrainSignalWakeups();
   if (TakeResumeSignal()) Resume();
   if (TakeResizeSignal()) Resize();
   if (!TakeBreakSignal()) return false;
@@ -326,6 +334,7 @@ bool TerminalHost::ReadEvent(HostEvent& event, bool wait) {
     // A look that finds a flood still coming returns after a while, so the
     // program is never held by input it drops.
     if (!wait && readNow >= LookReadLimit) return false;
+    if (!wait && NowUs() - emptyLookUs_ < LookAgainUs) return false;
     int timeout = -1;
     if (wait) {
       const int64_t now = NowMs();
@@ -337,12 +346,17 @@ bool TerminalHost::ReadEvent(HostEvent& event, bool wait) {
     pollfd fds[2] = {{fd_, POLLIN, 0}, {SignalWakeFd(), POLLIN, 0}};
     int n = poll(fds, 2, timeout);
     if (n < 0 && errno != EINTR) return false;
+    if (n > 0 && (fds[1].revents & POLLIN)) DrainSignalWakeups();
     if (n > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
       ssize_t got = ReadTerminal();
       if (got > 0) readNow += static_cast<size_t>(got);
+      emptyLookUs_ = INT64_MIN / 2;
       continue;
     }
-    if (!wait) return TakeSignals(event) || NextEvent(event);
+    if (!wait) {
+      emptyLookUs_ = NowUs();
+      return TakeSignals(event) || NextEvent(event);
+    }
   }
 }
 
