@@ -70,6 +70,11 @@ std::string FirstDifference(const Emulator& vt, const RenderProfile& profile,
       got.Underline = cell.attrs.underline != 0;
       got.Blink = cell.attrs.blink;
       got.Reverse = cell.attrs.reverse;
+      // A blank shows no foreground unless underlined or reversed; the
+      // cursor's cell keeps its own, since a cursor may swap the colours.
+      const bool cursorCell =
+          !(frame.CursorShape & 0x2000) && row + 1 == frame.CursorRow && col + 1 == frame.CursorCol;
+      if (wanted == ' ' && !look.Underline && !look.Reverse && !cursorCell) got.Fg = look.Fg;
       if (shown == wanted && got == look) continue;
       std::ostringstream what;
       what << "cell " << col + 1 << "," << row + 1 << ": shows U+" << std::hex << shown << " fg "
@@ -87,7 +92,7 @@ std::string FirstDifference(const Emulator& vt, const RenderProfile& profile,
 // Walks the bytes as a terminal would parse them and names the first one
 // the profile does not allow; empty when all keep to it.
 std::string StreamFault(const std::string& bytes, const RenderProfile& profile) {
-  bool defaultFg = true, defaultBg = true;
+  bool defaultBg = true;
   bool afterGlyph = false;
   for (size_t i = 0; i < bytes.size();) {
     const unsigned char b = static_cast<unsigned char>(bytes[i]);
@@ -110,20 +115,18 @@ std::string StreamFault(const std::string& bytes, const RenderProfile& profile) 
     if (final == 'm') {
       std::istringstream in(params);
       std::string p;
-      if (params.empty()) defaultFg = defaultBg = true;
+      if (params.empty()) defaultBg = true;
       while (std::getline(in, p, ';')) {
         const int n = p.empty() ? 0 : std::stoi(p);
-        if (n == 0) defaultFg = defaultBg = true;
-        if (n == 39) defaultFg = true;
+        if (n == 0) defaultBg = true;
         if (n == 49) defaultBg = true;
-        if ((n >= 30 && n <= 37) || (n >= 90 && n <= 97)) defaultFg = false;
         if (n >= 40 && n <= 47) defaultBg = false;
       }
     }
     if (final == 'b' && (!profile.Rep || !afterGlyph))
       return "a repeat at byte " + std::to_string(i);
     if (final == 'X' && !profile.Ech) return "an erase in place without ech";
-    if ((final == 'K' || final == 'X' || final == 'J') && !profile.Bce && !(defaultFg && defaultBg))
+    if ((final == 'K' || final == 'X' || final == 'J') && !profile.Bce && !defaultBg)
       return "an erase in colours without bce at byte " + std::to_string(i);
     afterGlyph = false;
     i = end + 1;

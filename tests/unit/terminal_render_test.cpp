@@ -90,7 +90,8 @@ TEST_F(TerminalRenderTest, TheFirstFrameClearsOnceInThePagesBackground) {
   RenderState fresh;
   std::string out;
   RenderFrame(fresh, profile, frame, out);
-  EXPECT_EQ(out, "\x1b[0;37;40m\x1b[2J\x1b[?25l");
+  // A blank shows no foreground: the clear sets the background alone.
+  EXPECT_EQ(out, "\x1b[0;40m\x1b[2J\x1b[?25l");
   // The most common blank wins; the rest is drawn over it.
   for (int col = 1; col <= 80; ++col)
     for (int row = 1; row <= 20; ++row) Put(frame, col, row, ' ', 0x1E);
@@ -98,8 +99,9 @@ TEST_F(TerminalRenderTest, TheFirstFrameClearsOnceInThePagesBackground) {
   RenderState again;
   out.clear();
   RenderFrame(again, profile, frame, out);
-  EXPECT_EQ(out.rfind("\x1b[0;93;44m\x1b[2J", 0), 0u);
-  EXPECT_NE(out.find("\x1b[37;40m"), std::string::npos);
+  EXPECT_EQ(out.rfind("\x1b[0;44m\x1b[2J", 0), 0u);
+  EXPECT_NE(out.find("\x1b[40m\x1b[K"), std::string::npos) << out;
+  EXPECT_NE(out.find("\x1b[37mx"), std::string::npos) << out;
 }
 
 TEST_F(TerminalRenderTest, MonochromeClearsInTheTerminalsOwnColours) {
@@ -176,7 +178,7 @@ TEST_F(TerminalRenderTest, EightColourTerminalsShowBrightAsBold) {
   Render();
   Put(frame, 1, 1, 'a', 0x1F);
   Put(frame, 2, 1, 'b', 0x17);
-  EXPECT_EQ(Render(), "\x1b[H\x1b[1;44ma\x1b[22mb");
+  EXPECT_EQ(Render(), "\x1b[H\x1b[1;37;44ma\x1b[22mb");
 }
 
 TEST_F(TerminalRenderTest, MonochromeShowsModesAndNoColours) {
@@ -237,7 +239,7 @@ TEST_F(TerminalRenderTest, TheLastCellNeverScrollsTheScreen) {
   Render();
   Put(frame, 79, 25, 'y', 0x07);
   Put(frame, 80, 25, 'z', 0x07);
-  EXPECT_EQ(Render(), "\x1b[25;79Hz\x1b[79G\x1b[@y");
+  EXPECT_EQ(Render(), "\x1b[25;79H\x1b[37mz\x1b[79G\x1b[@y");
   // A blank there is an erase, which writes nothing.
   Put(frame, 80, 25, ' ', 0x07);
   EXPECT_EQ(Render(), "\x1b[25;80H\x1b[K");
@@ -263,12 +265,14 @@ TEST_F(TerminalRenderTest, CursorShapesAndVisibility) {
   frame.CursorCol = 5;
   frame.CursorRow = 6;
   frame.CursorShape = 0x0607;  // normal: underline
-  EXPECT_EQ(Render(), "\x1b[4 q\x1b[6;5H\x1b[?25h");
+  // The blank under the cursor gets its own foreground: some terminals show
+  // a cursor in the colours of its cell.
+  EXPECT_EQ(Render(), "\x1b[6;5H\x1b[37m \x1b[4 q\x1b[5G\x1b[?25h");
   frame.CursorShape = 0x0007;  // block
   EXPECT_EQ(Render(), "\x1b[2 q");
   frame.CursorShape = 0x0C0D;  // monochrome normal
   frame.CursorCol = 7;
-  EXPECT_EQ(Render(), "\x1b[4 q\x1b[7G");
+  EXPECT_EQ(Render(), "   \x1b[4 q\x1b[7G");
   frame.CursorShape = 0x2000;
   EXPECT_EQ(Render(), "\x1b[?25l");
   EXPECT_EQ(Render(), "");
@@ -286,7 +290,7 @@ TEST_F(TerminalRenderTest, TheCursorComesBackAfterDrawing) {
 TEST_F(TerminalRenderTest, TheLinuxConsoleTakesItsOwnCursorShapes) {
   profile.LinuxConsole = true;
   frame.CursorShape = 0x0607;
-  EXPECT_EQ(Render(), "\x1b[?2c\x1b[H\x1b[?25h");
+  EXPECT_EQ(Render(), "\x1b[H\x1b[37m \x1b[?2c\r\x1b[?25h");
   frame.CursorShape = 0x0007;
   EXPECT_EQ(Render(), "\x1b[?6c");
 }
@@ -295,7 +299,7 @@ TEST_F(TerminalRenderTest, AfterForgettingTheScreenItIsClearedAndDrawnAgain) {
   Put(frame, 40, 12, 'q', 0x1E);
   Render();
   ForgetScreen(state);
-  EXPECT_EQ(Render(), "\x1b[0;37;40m\x1b[2J\x1b[12;40H\x1b[93;44mq");
+  EXPECT_EQ(Render(), "\x1b[0;40m\x1b[2J\x1b[12;40H\x1b[93;44mq");
 }
 
 TEST_F(TerminalRenderTest, TheTooSmallNoticeFitsTheWindow) {
@@ -316,5 +320,5 @@ TEST_F(TerminalRenderTest, TheTooSmallNoticeFitsTheWindow) {
   EXPECT_EQ(lines, (std::vector<std::string>{"qelcfg", "needs an", "80 x 25"}));
   // Coming back, the page is cleared and drawn whole.
   Put(frame, 40, 12, 'q', 0x1E);
-  EXPECT_EQ(Render(), "\x1b[37;40m\x1b[2J\x1b[12;40H\x1b[93;44mq");
+  EXPECT_EQ(Render(), "\x1b[40m\x1b[2J\x1b[12;40H\x1b[93;44mq");
 }

@@ -56,17 +56,64 @@ void PrepareLooks(RenderState& s, const RenderProfile& profile) {
   s.LooksKnown = true;
 }
 
-uint32_t KeyOf(const RenderState& s, uint8_t code, uint8_t attr) {
+// A blank shows its background only: unless it is underlined or reversed,
+// any foreground will do, and the one in use or the next glyph's is taken
+// instead of switching colours for a cell that cannot show them.
+constexpr uint32_t AnyFg = 0x1F;
+constexpr uint32_t FgBits = 0x1F;
+constexpr uint32_t ShowsFgBits = 1 << 10 | 1 << 12;  // underline, reverse
+
+uint32_t KeyOf(const RenderState& s, uint8_t code, uint8_t attr, bool exact = false) {
   uint16_t look = s.Looks[attr];
   if (look & InvisibleLook) return Blank << 16;
-  return (code == 0 ? Blank : code) << 16 | look;
+  const uint32_t glyph = code == 0 ? Blank : code;
+  if (!exact && glyph == Blank && (look & ShowsFgBits) == 0)
+    return glyph << 16 | (look & ~FgBits) | AnyFg;
+  return glyph << 16 | look;
+}
+
+bool AnyForeground(uint32_t key) { return (key & FgBits) == AnyFg; }
+
+// Whether a cell of key shows right when written in pen.
+bool ShowsIn(uint32_t key, const Pen& pen) {
+  const uint32_t packed = PackPen(pen);
+  if (AnyForeground(key)) return ((key ^ packed) & 0xFFFF & ~FgBits) == 0;
+  return (key & 0xFFFF) == packed;
+}
+
+// The pen to write a cell of key in: its own, or for a blank the pen in use
+// when that shows it, else the next cell's foreground (0: none known).
+Pen PenToWrite(const RenderState& s, uint32_t key, uint32_t next = 0) {
+  if (!AnyForeground(key)) return UnpackPen(key);
+  if (s.PenKnown && ShowsIn(key, s.Current)) return s.Current;
+  Pen pen = UnpackPen(key & ~FgBits);
+  if (next != 0 && !AnyForeground(next))
+    pen.Fg = UnpackPen(next).Fg;
+  else if (s.PenKnown)
+    pen.Fg = s.Current.Fg;
+  return pen;
 }
 
 // A blank the terminal can make by erasing: erased cells take the current
 // colours (where the terminal has bce, otherwise its own) and no other mode.
 bool Erasable(uint32_t key, const RenderProfile& profile) {
   if (CodeOf(key) != Blank || (key & 0x1E00) != 0) return false;
-  return profile.Bce || (key & 0xFFFF) == 0;
+  return profile.Bce || (key & 0xFFFF) == 0 ||
+         (AnyForeground(key) && (key & 0xFFFF & ~FgBits) == 0);
+}
+
+// What the terminal holds after a cell of key was written in the pen in
+// use: a blank keeps the foreground it was written in, so that a cursor
+// coming to rest on it finds the colours it needs.
+uint32_t Written(uint32_t key, const RenderState& s) {
+  if (!AnyForeground(key)) return key;
+  return (key & ~FgBits) | (PackPen(s.Current) & FgBits);
+}
+
+// Whether a cell the terminal shows as shown already shows want.
+bool Matches(uint32_t want, uint32_t shown) {
+  if (want == shown) return true;
+  return AnyForeground(want) && ((want ^ shown) & ~FgBits) == 0;
 }
 
 int Digits(int n) { return n >= 100 ? 3 : n >= 10 ? 2 : 1; }
@@ -226,8 +273,8 @@ int RepeatCost(int times) { return 3 + Digits(times); }
 // glyph again or the terminal's repeat, whichever is shorter. The repeat
 // follows its glyph at once, so it repeats that glyph and nothing else.
 void AppendRun(std::string& out, RenderState& s, const RenderProfile& profile, uint32_t key,
-               int count) {
-  AppendPen(out, s, UnpackPen(key));
+               int count, uint32_t next = 0) {
+  AppendPen(out, s, PenToWrite(s, key, next));
   const uint8_t code = CodeOf(key);
   const size_t before = out.size();
   AppendGlyph(out, code);
@@ -255,11 +302,10 @@ void AppendRun(std::string& out, RenderState& s, const RenderProfile& profile, u
 // shorter than the move over them; they must show in the current pen.
 bool Refill(std::string& out, RenderState& s, const uint32_t* want, int row, int col) {
   if (!s.PenKnown || s.Row != row || s.Col <= 0 || s.Col >= col) return false;
-  const uint16_t pen = PackPen(s.Current);
   int cost = 0;
   const int move = PlanMove(s.Row, s.Col, row, col).Cost;
   for (int c = s.Col; c < col; ++c) {
-    if ((want[c - 1] & 0xFFFF) != pen) return false;
+    if (!ShowsIn(want[c - 1], s.Current)) return false;
     cost += GlyphSize(CodeOf(want[c - 1]));
     if (cost >= move) return false;
   }
@@ -290,7 +336,7 @@ void DrawLastCell(std::string& out, RenderState& s, const RenderProfile& profile
 
 void RenderRow(std::string& out, RenderState& s, const RenderProfile& profile, int row,
                const uint32_t* want, uint32_t* shown) {
-  auto changed = [&](int c) { return want[c - 1] != shown[c - 1]; };
+  auto changed = [&](int c) { return !Matches(want[c - 1], shown[c - 1]); };
   const bool guardLast = profile.LastCellScrolls && row == ScreenRows;
   // The last cell's trick writes its left neighbour as well.
   const bool pushLast =
@@ -310,14 +356,15 @@ void RenderRow(std::string& out, RenderState& s, const RenderProfile& profile, i
     PlaceCursor(out, s, want, row, col);
     const int count = last - col + 1;
     if (!Erasable(key, profile)) {
-      AppendRun(out, s, profile, key, count);
-      std::fill(shown + col - 1, shown + last, key);
+      AppendRun(out, s, profile, key, count, last < ScreenCols ? want[last] : 0);
+      std::fill(shown + col - 1, shown + last, Written(key, s));
       col = next;
       continue;
     }
     // A blank run: written, repeated, or erased in place (which leaves the
     // cursor where it was). Each way is weighed with the move that follows.
-    AppendPen(out, s, UnpackPen(key));
+    const uint32_t after = last < ScreenCols ? want[last] : 0;
+    AppendPen(out, s, PenToWrite(s, key, after));
     const int written =
         profile.Rep && count > 2 ? std::min(count, 2 + RepeatCost(count - 2)) : count;
     const int afterWrite = written + (next > end ? 0 : PlanMove(row, last + 1, row, next).Cost);
@@ -333,8 +380,8 @@ void RenderRow(std::string& out, RenderState& s, const RenderProfile& profile, i
         std::fill(shown + col - 1, shown + last, key);
       }
     } else {
-      AppendRun(out, s, profile, key, count);
-      std::fill(shown + col - 1, shown + last, key);
+      AppendRun(out, s, profile, key, count, after);
+      std::fill(shown + col - 1, shown + last, Written(key, s));
     }
     col = next;
   }
@@ -342,7 +389,7 @@ void RenderRow(std::string& out, RenderState& s, const RenderProfile& profile, i
     DrawLastCell(out, s, profile, want, shown);
   } else if (guardLast && changed(ScreenCols)) {
     PlaceCursor(out, s, want, row, ScreenCols);
-    AppendPen(out, s, UnpackPen(want[ScreenCols - 1]));
+    AppendPen(out, s, PenToWrite(s, want[ScreenCols - 1]));
     out += "\x1b[K";
     shown[ScreenCols - 1] = want[ScreenCols - 1];
   }
@@ -370,7 +417,7 @@ void ClearForFrame(std::string& out, RenderState& s, const RenderProfile& profil
       most = n;
       background = key;
     }
-  AppendPen(out, s, UnpackPen(background));
+  AppendPen(out, s, PenToWrite(s, background));
   out += "\x1b[2J";
   std::fill(std::begin(s.Shown), std::end(s.Shown), background);
   s.PageKnown = true;
@@ -445,9 +492,16 @@ void RenderFrame(RenderState& s, const RenderProfile& profile, const ConsoleFram
   std::array<uint32_t, ScreenCols> want;
   for (int row = 1; row <= ScreenRows; ++row) {
     const int at = (row - 1) * RowBytes;
-    if (s.DrawnKnown && std::memcmp(s.Drawn + at, frame.Cells + at, RowBytes) == 0) continue;
+    const bool cursorRow = !(frame.CursorShape & 0x2000) && row == frame.CursorRow;
+    if (s.DrawnKnown && !cursorRow && std::memcmp(s.Drawn + at, frame.Cells + at, RowBytes) == 0)
+      continue;
     for (int c = 0; c < ScreenCols; ++c)
       want[c] = KeyOf(s, frame.Cells[at + 2 * c], frame.Cells[at + 2 * c + 1]);
+    // Some terminals show the cursor by swapping the colours of its cell.
+    if (cursorRow && frame.CursorCol >= 1 && frame.CursorCol <= ScreenCols) {
+      const int c = frame.CursorCol - 1;
+      want[c] = KeyOf(s, frame.Cells[at + 2 * c], frame.Cells[at + 2 * c + 1], true);
+    }
     RenderRow(out, s, profile, row, want.data(), s.Shown + (row - 1) * ScreenCols);
   }
   std::memcpy(s.Drawn, frame.Cells, ScreenBytes);
