@@ -172,6 +172,30 @@ TEST_F(TerminalRenderTest, OnlyTheChangedPartsOfThePenAreSent) {
   EXPECT_EQ(Render(), "\x1b[H\x1b[93;44ma\x1b[5mb\x1b[91mc\x1b[25md");
 }
 
+// A blank shows its background alone: it goes out in the colours in use or
+// in those of the glyph after it, never with a switch of its own; underlined
+// or reversed it shows its foreground and keeps it.
+TEST_F(TerminalRenderTest, ABlankTakesTheForegroundThatCostsNothing) {
+  Put(frame, 1, 2, 'x', 0x1A);
+  Put(frame, 2, 2, ' ', 0x17);
+  Put(frame, 3, 2, 'L', 0x1E);
+  Put(frame, 4, 2, 'i', 0x17);
+  Put(frame, 5, 2, ' ', 0x1E);
+  Put(frame, 6, 2, 'j', 0x17);
+  EXPECT_EQ(Render(), "\x1b[2H\x1b[92;44mx \x1b[93mL\x1b[37mi j");
+  // Coming after another background, it takes the next glyph's foreground.
+  Put(frame, 20, 2, 'y', 0x4F);
+  Put(frame, 21, 2, ' ', 0x17);
+  Put(frame, 22, 2, 'M', 0x1E);
+  EXPECT_EQ(Render(), "\x1b[20G\x1b[97;41my\x1b[93;44m M");
+  profile.Mono = true;
+  state = RenderState{};
+  Render();
+  Put(frame, 10, 5, 'a', 0x0F);
+  Put(frame, 11, 5, ' ', 0x01);  // underlined: its line shows
+  EXPECT_EQ(Render(), "\x1b[5;10Ha\x1b[0;4m ");
+}
+
 TEST_F(TerminalRenderTest, EightColourTerminalsShowBrightAsBold) {
   profile.BrightViaBold = true;
   state = RenderState{};
