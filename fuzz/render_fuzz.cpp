@@ -35,16 +35,18 @@ void CheckCell(VTermScreen* screen, const RenderProfile& profile, const ConsoleF
   if (wanted == 0) wanted = ' ';
   Check(shown == wanted);
   const Pen expected = pen.Invisible ? Pen{} : pen;
-  // A blank shows no foreground unless underlined or reversed; the
+  // A blank shows no foreground, bold or blink unless underlined or reversed; the
   // cursor's cell keeps its own, since a cursor may swap the colours.
   const bool cursorCell =
       !(frame.CursorShape & 0x2000) && row + 1 == frame.CursorRow && col + 1 == frame.CursorCol;
-  if (wanted != ' ' || expected.Underline || expected.Reverse || cursorCell)
+  const bool unseen = wanted == ' ' && !expected.Underline && !expected.Reverse && !cursorCell;
+  if (!unseen) {
     Check(ColorOf(cell.fg, true) == expected.Fg);
+    Check(static_cast<bool>(cell.attrs.bold) == expected.Bold);
+    Check(static_cast<bool>(cell.attrs.blink) == expected.Blink);
+  }
   Check(ColorOf(cell.bg, false) == expected.Bg);
-  Check(static_cast<bool>(cell.attrs.bold) == expected.Bold);
   Check((cell.attrs.underline != 0) == expected.Underline);
-  Check(static_cast<bool>(cell.attrs.blink) == expected.Blink);
   Check(static_cast<bool>(cell.attrs.reverse) == expected.Reverse);
 }
 

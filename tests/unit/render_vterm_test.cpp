@@ -70,11 +70,15 @@ std::string FirstDifference(const Emulator& vt, const RenderProfile& profile,
       got.Underline = cell.attrs.underline != 0;
       got.Blink = cell.attrs.blink;
       got.Reverse = cell.attrs.reverse;
-      // A blank shows no foreground unless underlined or reversed; the
+      // A blank shows no foreground, bold or blink unless underlined or reversed; the
       // cursor's cell keeps its own, since a cursor may swap the colours.
       const bool cursorCell =
           !(frame.CursorShape & 0x2000) && row + 1 == frame.CursorRow && col + 1 == frame.CursorCol;
-      if (wanted == ' ' && !look.Underline && !look.Reverse && !cursorCell) got.Fg = look.Fg;
+      if (wanted == ' ' && !look.Underline && !look.Reverse && !cursorCell) {
+        got.Fg = look.Fg;
+        got.Bold = look.Bold;
+        got.Blink = look.Blink;
+      }
       if (shown == wanted && got == look) continue;
       std::ostringstream what;
       what << "cell " << col + 1 << "," << row + 1 << ": shows U+" << std::hex << shown << " fg "

@@ -57,18 +57,19 @@ void PrepareLooks(RenderState& s, const RenderProfile& profile) {
 }
 
 // A blank shows its background only: unless it is underlined or reversed,
-// any foreground will do, and the one in use or the next glyph's is taken
-// instead of switching colours for a cell that cannot show them.
+// any foreground, bold or blink will do, and those in use or the next
+// glyph's are taken instead of switching for a cell that cannot show them.
 constexpr uint32_t AnyFg = 0x1F;
 constexpr uint32_t FgBits = 0x1F;
-constexpr uint32_t ShowsFgBits = 1 << 10 | 1 << 12;  // underline, reverse
+constexpr uint32_t UnseenBits = FgBits | 1 << 9 | 1 << 11;  // foreground, bold, blink
+constexpr uint32_t ShowsFgBits = 1 << 10 | 1 << 12;         // underline, reverse
 
 uint32_t KeyOf(const RenderState& s, uint8_t code, uint8_t attr, bool exact = false) {
   uint16_t look = s.Looks[attr];
   if (look & InvisibleLook) return Blank << 16;
   const uint32_t glyph = code == 0 ? Blank : code;
   if (!exact && glyph == Blank && (look & ShowsFgBits) == 0)
-    return glyph << 16 | (look & ~FgBits) | AnyFg;
+    return glyph << 16 | (look & ~UnseenBits) | AnyFg;
   return glyph << 16 | look;
 }
 
@@ -77,7 +78,7 @@ bool AnyForeground(uint32_t key) { return (key & FgBits) == AnyFg; }
 // Whether a cell of key shows right when written in pen.
 bool ShowsIn(uint32_t key, const Pen& pen) {
   const uint32_t packed = PackPen(pen);
-  if (AnyForeground(key)) return ((key ^ packed) & 0xFFFF & ~FgBits) == 0;
+  if (AnyForeground(key)) return ((key ^ packed) & 0xFFFF & ~UnseenBits) == 0;
   return (key & 0xFFFF) == packed;
 }
 
@@ -87,10 +88,13 @@ Pen PenToWrite(const RenderState& s, uint32_t key, uint32_t next = 0) {
   if (!AnyForeground(key)) return UnpackPen(key);
   if (s.PenKnown && ShowsIn(key, s.Current)) return s.Current;
   Pen pen = UnpackPen(key & ~FgBits);
-  if (next != 0 && !AnyForeground(next))
-    pen.Fg = UnpackPen(next).Fg;
-  else if (s.PenKnown)
-    pen.Fg = s.Current.Fg;
+  const bool nextKnown = next != 0 && !AnyForeground(next);
+  if (nextKnown || s.PenKnown) {
+    const Pen like = nextKnown ? UnpackPen(next) : s.Current;
+    pen.Fg = like.Fg;
+    pen.Bold = like.Bold;
+    pen.Blink = like.Blink;
+  }
   return pen;
 }
 
@@ -107,13 +111,13 @@ bool Erasable(uint32_t key, const RenderProfile& profile) {
 // coming to rest on it finds the colours it needs.
 uint32_t Written(uint32_t key, const RenderState& s) {
   if (!AnyForeground(key)) return key;
-  return (key & ~FgBits) | (PackPen(s.Current) & FgBits);
+  return (key & ~UnseenBits) | (PackPen(s.Current) & UnseenBits);
 }
 
 // Whether a cell the terminal shows as shown already shows want.
 bool Matches(uint32_t want, uint32_t shown) {
   if (want == shown) return true;
-  return AnyForeground(want) && ((want ^ shown) & ~FgBits) == 0;
+  return AnyForeground(want) && ((want ^ shown) & ~UnseenBits) == 0;
 }
 
 int Digits(int n) { return n >= 100 ? 3 : n >= 10 ? 2 : 1; }
