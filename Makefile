@@ -5,6 +5,8 @@ BUILD_FUZZ := build-fuzz
 # `make fuzz` runs each fuzz target this many seconds; clang only for it.
 FUZZ_SECONDS ?= 60
 FUZZ_PACKAGES := clang libclang-rt-14-dev
+# `make bench` needs Google Benchmark.
+BENCH_PACKAGES := libbenchmark-dev
 SETTINGS   := $(CURDIR)/qel-settings
 # What building and running the program needs; what the tests need besides
 # (make package needs dpkg-dev too): with the real terminals on a virtual X
@@ -16,7 +18,7 @@ TEST_LOCALES  := en_US.ISO-8859-1
 JOBS       := $(shell nproc 2>/dev/null || echo 2)
 PREFIX     ?= /usr/local
 
-.PHONY: run test build build-sanitize build-program deps deps-test clean format tidy install package screenshots fuzz
+.PHONY: run test bench build build-sanitize build-program deps deps-test clean format tidy install package screenshots fuzz
 
 # The program alone, built with the build packages only.
 run: build-program
@@ -26,6 +28,15 @@ run: build-program
 test: build build-sanitize
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	cd $(BUILD_SAN) && ctest --output-on-failure -j $(JOBS)
+
+# Benchmarks of the input decoder and the renderer, then the byte report of
+# the real program in a pseudo-terminal. Not part of `make test`.
+bench: deps-test
+	@sh tools/ensure-packages.sh $(BENCH_PACKAGES)
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQEL_REQUIRE_TESTS=ON >/dev/null
+	cmake --build $(BUILD) --target qelcfg qel_bench qel_byte_report
+	./$(BUILD)/bench/qel_bench
+	./$(BUILD)/bench/qel_byte_report ./$(BUILD)/qelcfg
 
 # Configured again each time: a build directory that `make run` made without
 # the test packages gets its tests once they are there.

@@ -9,8 +9,8 @@
 #include <cstring>
 #include <string>
 
-#include "shared/cp437.h"
 #include "console/terminal/terminal_render.h"
+#include "shared/cp437.h"
 
 namespace {
 
@@ -35,11 +35,18 @@ void CheckCell(VTermScreen* screen, const RenderProfile& profile, const ConsoleF
   if (wanted == 0) wanted = ' ';
   Check(shown == wanted);
   const Pen expected = pen.Invisible ? Pen{} : pen;
-  Check(ColorOf(cell.fg, true) == expected.Fg);
+  // A blank shows no foreground, bold or blink unless underlined or reversed; the
+  // cursor's cell keeps its own, since a cursor may swap the colours.
+  const bool cursorCell =
+      !(frame.CursorShape & 0x2000) && row + 1 == frame.CursorRow && col + 1 == frame.CursorCol;
+  const bool unseen = wanted == ' ' && !expected.Underline && !expected.Reverse && !cursorCell;
+  if (!unseen) {
+    Check(ColorOf(cell.fg, true) == expected.Fg);
+    Check(static_cast<bool>(cell.attrs.bold) == expected.Bold);
+    Check(static_cast<bool>(cell.attrs.blink) == expected.Blink);
+  }
   Check(ColorOf(cell.bg, false) == expected.Bg);
-  Check(static_cast<bool>(cell.attrs.bold) == expected.Bold);
   Check((cell.attrs.underline != 0) == expected.Underline);
-  Check(static_cast<bool>(cell.attrs.blink) == expected.Blink);
   Check(static_cast<bool>(cell.attrs.reverse) == expected.Reverse);
 }
 
@@ -50,6 +57,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   RenderProfile profile;
   profile.Mono = data[0] & 1;
   profile.BrightViaBold = data[0] & 2;
+  profile.Bce = data[0] & 4;
+  profile.Rep = data[0] & 8;
+  profile.Ech = data[0] & 16;
+  profile.LastCellScrolls = data[0] & 32;
   ++data;
   --size;
 
@@ -67,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   frame.CursorCol = frame.CursorRow = 1;
   frame.CursorShape = 0x0607;
   std::string out;
-  RenderClear(state, out);
+  ForgetScreen(state);
 
   // Each piece: where it goes (two bytes), the cursor (two bytes), then cell
   // bytes laid over the page from there.

@@ -78,7 +78,7 @@ TEST_F(ConfigureScreensE2eTest, TheMenuFirstShowsTheDefaultsInItsColours) {
       const bool inBar = bar && col <= barEnd;
       const int fg = inBar ? BarText : col == hotCol ? HotKey : MenuText;
       const int bg = inBar ? BarBack : MenuBack;
-      if (pty::FgAt(term, col, row) != fg || pty::BgAt(term, col, row) != bg)
+      if (!pty::FgLooks(term, col, row, fg) || pty::BgAt(term, col, row) != bg)
         wrong += " " + std::to_string(col);
     }
     EXPECT_EQ(wrong, "") << "columns in the wrong colours";

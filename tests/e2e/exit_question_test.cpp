@@ -77,7 +77,7 @@ TEST_F(ExitQuestionE2eTest, AsksAtItsCellsInItsColoursWithTwoButtons) {
 
   // Outside the dialog the cleared screen: blanks in light grey on black.
   EXPECT_EQ(pty::RowText(term, 8), std::string(80, ' '));
-  EXPECT_EQ(pty::FgAt(term, 40, 8), Ansi(7));
+  EXPECT_TRUE(pty::FgLooks(term, 40, 8, Ansi(7)));
   EXPECT_EQ(pty::BgAt(term, 40, 8), black);
 
   pty::Send(term, "n");

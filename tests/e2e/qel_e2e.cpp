@@ -118,7 +118,7 @@ std::string SettingsDifference(const Bytes& actual, const Bytes& expected) {
   if (shown != pty::Cp437ToUtf8(cp437)) problems += " text \"" + shown + "\";";
   for (int i = 0; i < static_cast<int>(cp437.size()); ++i) {
     int f = pty::FgAt(term, col + i, row), b = pty::BgAt(term, col + i, row);
-    if (f != fg || b != bg)
+    if (!pty::FgLooks(term, col + i, row, fg) || b != bg)
       problems += " column " + std::to_string(col + i) + " in " + std::to_string(f) + " on " +
                   std::to_string(b) + ";";
   }

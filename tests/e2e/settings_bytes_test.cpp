@@ -51,9 +51,12 @@ Bytes HostileSettings() {
 }
 
 // What the program sent to the terminal that a terminal would take as a
-// control of its own: any C0 byte but BEL (the tone) outside an escape
-// sequence, a string sequence (OSC, DCS, APC, PM, SOS), a C1 character, or
-// a byte that is not UTF-8. Empty when there is none.
+// control of its own: any C0 byte but BEL (the tone), CR and LF (the
+// renderer's short cursor moves) outside an escape sequence, a string
+// sequence (OSC, DCS, APC, PM, SOS), a C1 character, or a byte that is not
+// UTF-8. Empty when there is none. A page's own CR or LF sent as such would
+// leave its glyph missing from the screen, which the checks of the text
+// catch.
 std::string StrayControls(const std::string& out) {
   std::string found;
   auto note = [&found](size_t at, const std::string& what) {
@@ -86,7 +89,7 @@ std::string StrayControls(const std::string& out) {
       continue;
     }
     if (b < 0x20 || b == 0x7F) {
-      if (b != 0x07) note(i, "control byte " + std::to_string(b));
+      if (b != 0x07 && b != '\r' && b != '\n') note(i, "control byte " + std::to_string(b));
       ++i;
       continue;
     }

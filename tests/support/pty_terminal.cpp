@@ -520,6 +520,14 @@ bool ScreenHas(const Terminal& term, std::string_view text) {
 int FgAt(const Terminal& term, int col, int row) {
   return ColorIndex(term, CellAt(term, col, row).fg, true);
 }
+bool ForegroundShows(const Terminal& term, int col, int row) {
+  const VTermScreenCell cell = CellAt(term, col, row);
+  const bool blank = cell.chars[0] == 0 || cell.chars[0] == ' ';
+  return !blank || cell.attrs.underline != 0 || cell.attrs.reverse;
+}
+bool FgLooks(const Terminal& term, int col, int row, int fg) {
+  return !ForegroundShows(term, col, row) || FgAt(term, col, row) == fg;
+}
 int BgAt(const Terminal& term, int col, int row) {
   return ColorIndex(term, CellAt(term, col, row).bg, false);
 }

@@ -181,6 +181,11 @@ bool ScreenHas(const Terminal& term, std::string_view text);
 // the terminal's default colour.
 constexpr int DefaultColor = -1;
 int FgAt(const Terminal& term, int col, int row);
+// A blank shows its foreground only when underlined or reversed; elsewhere
+// the terminal may hold any foreground there and still show the same.
+bool ForegroundShows(const Terminal& term, int col, int row);
+// FgAt(...) == fg wherever the foreground shows.
+bool FgLooks(const Terminal& term, int col, int row, int fg);
 int BgAt(const Terminal& term, int col, int row);
 bool BoldAt(const Terminal& term, int col, int row);
 bool BlinkAt(const Terminal& term, int col, int row);

@@ -80,15 +80,22 @@ std::string ScreenSvg(const pty::Terminal& term, const std::string& title) {
   }
 
   // Text: one element per run of one foreground, stretched to its cells so
-  // that any monospace font keeps the columns.
+  // that any monospace font keeps the columns. A blank whose foreground
+  // cannot show belongs to any run.
   out +=
       "<g font-family=\"'DejaVu Sans Mono', 'Cascadia Mono', Consolas, Menlo, monospace\" "
       "font-size=\"" +
       Number(FontSize) + "\" xml:space=\"preserve\">\n";
   for (int row = 1; row <= term.Rows; ++row) {
     for (int col = 1; col <= term.Cols;) {
+      if (!pty::ForegroundShows(term, col, row)) {
+        ++col;
+        continue;
+      }
       int fg = LookAt(term, col, row).Fg, end = col;
-      while (end <= term.Cols && LookAt(term, end, row).Fg == fg) ++end;
+      while (end <= term.Cols &&
+             (LookAt(term, end, row).Fg == fg || !pty::ForegroundShows(term, end, row)))
+        ++end;
       int first = 0, last = -1;
       std::vector<std::string> cells;
       for (int c = col; c < end; ++c) {

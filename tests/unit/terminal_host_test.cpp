@@ -174,7 +174,7 @@ TEST_F(TerminalHostTest, ShowsThePageInDosColoursWithTheModesOn) {
   EXPECT_EQ(pty::FgAt(term, 1, 1), 11);  // yellow
   EXPECT_EQ(pty::BgAt(term, 1, 1), 4);   // on blue
   EXPECT_FALSE(pty::BoldAt(term, 1, 1));
-  EXPECT_EQ(pty::FgAt(term, 6, 1), 7);
+  EXPECT_TRUE(pty::FgLooks(term, 6, 1, 7));
   EXPECT_EQ(pty::BgAt(term, 6, 1), 0);
   // Alternate screen, no cursor, mouse reports with any motion.
   EXPECT_TRUE(pty::WaitUntil(term, [&] {

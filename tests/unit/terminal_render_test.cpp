@@ -30,9 +30,10 @@ void Put(ConsoleFrame& f, int col, int row, uint8_t ch, uint8_t attr) {
   f.Cells[at + 1] = attr;
 }
 
-// A renderer that has drawn the blank page already.
+// A renderer that has drawn the blank page already, on a terminal that
+// erases in the current colours (as xterm does).
 struct TerminalRenderTest : ::testing::Test {
-  RenderProfile profile;
+  RenderProfile profile{.Bce = true, .Ech = true};
   RenderState state;
   ConsoleFrame frame = BlankFrame();
   void SetUp() override { Render(); }
@@ -85,15 +86,30 @@ TEST(TerminalColorTest, PensOfMonochromeAttributes) {
   for (const Case& c : cases) EXPECT_EQ(PenFor(c.Attr, mono), c.Expected) << int(c.Attr);
 }
 
-TEST_F(TerminalRenderTest, TheFirstFrameDrawsEveryCell) {
+TEST_F(TerminalRenderTest, TheFirstFrameClearsOnceInThePagesBackground) {
   RenderState fresh;
   std::string out;
   RenderFrame(fresh, profile, frame, out);
-  EXPECT_EQ(out.rfind("\x1b[1;1H\x1b[0;37;40m", 0), 0u);
-  // 25 rows, each placed once; 2000 blanks.
-  EXPECT_EQ(std::count(out.begin(), out.end(), 'H'), 25);
-  EXPECT_EQ(std::count(out.begin(), out.end(), ' '), 2000);
-  EXPECT_NE(out.find("\x1b[?25l"), std::string::npos);
+  // A blank shows no foreground: the clear sets the background alone.
+  EXPECT_EQ(out, "\x1b[0;40m\x1b[2J\x1b[?25l");
+  // The most common blank wins; the rest is drawn over it.
+  for (int col = 1; col <= 80; ++col)
+    for (int row = 1; row <= 20; ++row) Put(frame, col, row, ' ', 0x1E);
+  Put(frame, 5, 22, 'x', 0x07);
+  RenderState again;
+  out.clear();
+  RenderFrame(again, profile, frame, out);
+  EXPECT_EQ(out.rfind("\x1b[0;44m\x1b[2J", 0), 0u);
+  EXPECT_NE(out.find("\x1b[40m\x1b[K"), std::string::npos) << out;
+  EXPECT_NE(out.find("\x1b[37mx"), std::string::npos) << out;
+}
+
+TEST_F(TerminalRenderTest, MonochromeClearsInTheTerminalsOwnColours) {
+  profile.Mono = true;
+  RenderState fresh;
+  std::string out;
+  RenderFrame(fresh, profile, frame, out);
+  EXPECT_EQ(out, "\x1b[m\x1b[2J\x1b[?25l");
 }
 
 TEST_F(TerminalRenderTest, AnUnchangedFrameSendsNothing) { EXPECT_EQ(Render(), ""); }
@@ -106,19 +122,78 @@ TEST_F(TerminalRenderTest, OnlyChangedCellsAreSent) {
   EXPECT_EQ(Render(), "Y\x1b[25;80HZ");
 }
 
+// From a known cursor the shortest of CUP, CHA, CUF, CR and line feeds.
+TEST_F(TerminalRenderTest, EachMoveTakesTheFewestBytes) {
+  struct Case {
+    int FromCol, FromRow, ToCol, ToRow;
+    const char* Move;
+  } const cases[] = {
+      {10, 5, 13, 5, "\x1b[2C"},  // the cursor stands after the first cell
+      {10, 5, 12, 5, "\x1b[C"},  {10, 5, 40, 5, "\x1b[40G"},     {10, 5, 1, 6, "\n\r"},
+      {10, 5, 11, 6, "\n"},      {10, 5, 11, 8, "\n\n\n"},       {10, 5, 2, 5, "\x1b[2G"},
+      {60, 5, 3, 5, "\x1b[3G"},  {10, 5, 30, 20, "\x1b[20;30H"}, {10, 5, 1, 1, "\x1b[H"},
+      {10, 5, 1, 4, "\x1b[4H"},
+  };
+  for (const Case& c : cases) {
+    state = RenderState{};
+    frame = BlankFrame();
+    Render();
+    Put(frame, c.FromCol, c.FromRow, 'a', 0x1E);
+    Render();
+    Put(frame, c.ToCol, c.ToRow, 'b', 0x1E);
+    EXPECT_EQ(Render(), std::string(c.Move) + "b")
+        << c.FromCol << "," << c.FromRow << " to " << c.ToCol << "," << c.ToRow;
+  }
+}
+
 TEST_F(TerminalRenderTest, AShortGapInTheSamePenIsSentAgainInsteadOfAMove) {
-  Put(frame, 10, 3, 'a', 0x07);
-  Put(frame, 13, 3, 'b', 0x07);
-  Put(frame, 30, 3, 'c', 0x07);
-  EXPECT_EQ(Render(), "\x1b[3;10Ha  b\x1b[3;30Hc");
+  Put(frame, 10, 3, 'a', 0x1E);
+  Put(frame, 13, 3, 'b', 0x1E);
+  Put(frame, 30, 3, 'c', 0x1E);
+  Render();
+  Put(frame, 10, 3, 'A', 0x1E);
+  Put(frame, 13, 3, 'B', 0x1E);
+  Put(frame, 30, 3, 'C', 0x1E);
+  // Two blanks in another pen are not sent again: the move is cheaper.
+  EXPECT_EQ(Render(), "\x1b[10GA\x1b[2CB\x1b[30GC");
+  Put(frame, 11, 3, 'x', 0x1E);
+  Put(frame, 12, 3, 'y', 0x1E);
+  Render();
+  Put(frame, 10, 3, 'a', 0x1E);
+  Put(frame, 13, 3, 'b', 0x1E);
+  EXPECT_EQ(Render(), "\x1b[10Gaxyb");
 }
 
 TEST_F(TerminalRenderTest, OnlyTheChangedPartsOfThePenAreSent) {
   Put(frame, 1, 1, 'a', 0x1E);
   Put(frame, 2, 1, 'b', 0x9E);  // blink added
   Put(frame, 3, 1, 'c', 0x9C);  // foreground changed
-  Put(frame, 4, 1, 'd', 0x1C);  // blink off: reset
-  EXPECT_EQ(Render(), "\x1b[1;1H\x1b[93;44ma\x1b[5mb\x1b[91mc\x1b[0;91;44md");
+  Put(frame, 4, 1, 'd', 0x1C);  // blink off on its own
+  EXPECT_EQ(Render(), "\x1b[H\x1b[93;44ma\x1b[5mb\x1b[91mc\x1b[25md");
+}
+
+// A blank shows its background alone: it goes out in the colours in use or
+// in those of the glyph after it, never with a switch of its own; underlined
+// or reversed it shows its foreground and keeps it.
+TEST_F(TerminalRenderTest, ABlankTakesTheForegroundThatCostsNothing) {
+  Put(frame, 1, 2, 'x', 0x1A);
+  Put(frame, 2, 2, ' ', 0x17);
+  Put(frame, 3, 2, 'L', 0x1E);
+  Put(frame, 4, 2, 'i', 0x17);
+  Put(frame, 5, 2, ' ', 0x1E);
+  Put(frame, 6, 2, 'j', 0x17);
+  EXPECT_EQ(Render(), "\x1b[2H\x1b[92;44mx \x1b[93mL\x1b[37mi j");
+  // Coming after another background, it takes the next glyph's foreground.
+  Put(frame, 20, 2, 'y', 0x4F);
+  Put(frame, 21, 2, ' ', 0x17);
+  Put(frame, 22, 2, 'M', 0x1E);
+  EXPECT_EQ(Render(), "\x1b[20G\x1b[97;41my\x1b[93;44m M");
+  profile.Mono = true;
+  state = RenderState{};
+  Render();
+  Put(frame, 10, 5, 'a', 0x0F);
+  Put(frame, 11, 5, ' ', 0x01);  // underlined: its line shows
+  EXPECT_EQ(Render(), "\x1b[5;10Ha\x1b[0;4m ");
 }
 
 TEST_F(TerminalRenderTest, EightColourTerminalsShowBrightAsBold) {
@@ -127,23 +202,78 @@ TEST_F(TerminalRenderTest, EightColourTerminalsShowBrightAsBold) {
   Render();
   Put(frame, 1, 1, 'a', 0x1F);
   Put(frame, 2, 1, 'b', 0x17);
-  EXPECT_EQ(Render(), "\x1b[1;1H\x1b[1;44ma\x1b[0;37;44mb");
+  EXPECT_EQ(Render(), "\x1b[H\x1b[1;37;44ma\x1b[22mb");
 }
 
 TEST_F(TerminalRenderTest, MonochromeShowsModesAndNoColours) {
   profile.Mono = true;
   state = RenderState{};
+  Put(frame, 2, 1, 'x', 0x07);
   Render();
   Put(frame, 1, 1, 'a', 0x70);
   Put(frame, 2, 1, 'b', 0x00);  // invisible: a blank
   Put(frame, 3, 1, 'c', 0x09);
-  EXPECT_EQ(Render(), "\x1b[1;1H\x1b[7ma\x1b[0m \x1b[1;4mc");
+  Put(frame, 4, 1, 'd', 0x0F);
+  EXPECT_EQ(Render(), "\r\x1b[7ma\x1b[m \x1b[1;4mc\x1b[24md");
+}
+
+// Blank runs: erased where the terminal erases in the current colours
+// (bce), repeated where it repeats (rep), otherwise sent as blanks.
+TEST_F(TerminalRenderTest, BlankRunsAreErasedOrRepeatedWhereTheTerminalCan) {
+  const std::string blanks70(70, ' '), blanks30(30, ' ');
+  struct Case {
+    const char* Name;
+    RenderProfile Profile;
+    std::string Expected;
+  } const cases[] = {
+      {"bce", {.Bce = true, .Ech = true}, "\x1b[2;11H\x1b[K\n\x1b[30X"},
+      {"bce without ech", {.Bce = true}, "\x1b[2;11H\x1b[K\n" + blanks30},
+      {"rep", {.Rep = true}, "\x1b[2;11H \x1b[69b\x1b[3;11H \x1b[29b"},
+      {"neither", {}, "\x1b[2;11H" + blanks70 + "\x1b[3;11H" + blanks30},
+  };
+  for (const Case& c : cases) {
+    profile = c.Profile;
+    state = RenderState{};
+    frame = BlankFrame();
+    for (int col = 1; col <= 80; ++col)
+      for (int row = 1; row <= 25; ++row) Put(frame, col, row, 'x', 0x17);
+    Render();
+    // A row from column 11 to its end, and 30 cells inside the next one.
+    for (int col = 11; col <= 80; ++col) Put(frame, col, 2, ' ', 0x17);
+    for (int col = 11; col <= 40; ++col) Put(frame, col, 3, ' ', 0x17);
+    EXPECT_EQ(Render(), c.Expected) << c.Name;
+  }
+}
+
+TEST_F(TerminalRenderTest, ARepeatFollowsItsGlyphAtOnce) {
+  profile.Rep = true;
+  state = RenderState{};
+  Render();
+  for (int col = 5; col <= 14; ++col) Put(frame, col, 4, 0xC4, 0x1E);  // ─ x 10
+  Put(frame, 15, 4, 0xBF, 0x1E);
+  Put(frame, 16, 4, 0xBF, 0x1E);
+  EXPECT_EQ(Render(), "\x1b[4;5H\x1b[93;44m\u2500\x1b[9b\u2510\u2510");
+}
+
+// A terminal that scrolls on writing the last cell of the last row gets
+// that cell written one to the left and pushed into place.
+TEST_F(TerminalRenderTest, TheLastCellNeverScrollsTheScreen) {
+  profile.LastCellScrolls = true;
+  state = RenderState{};
+  Render();
+  Put(frame, 79, 25, 'y', 0x07);
+  Put(frame, 80, 25, 'z', 0x07);
+  EXPECT_EQ(Render(), "\x1b[25;79H\x1b[37mz\x1b[79G\x1b[@y");
+  // A blank there is an erase, which writes nothing.
+  Put(frame, 80, 25, ' ', 0x07);
+  EXPECT_EQ(Render(), "\x1b[25;80H\x1b[K");
 }
 
 TEST_F(TerminalRenderTest, EveryCodeGoesOutAsItsGlyphNeverAsAControl) {
   for (int code = 0; code < 256; ++code) Put(frame, code % 80 + 1, code / 80 + 1, uint8_t(code), 7);
   std::string out = Render();
-  std::string text = std::regex_replace(out, std::regex("\x1b\\[[0-9;?]*[A-Za-z]"), "");
+  // The renderer's own moves (CR, LF) and sequences out, the glyphs stay.
+  std::string text = std::regex_replace(out, std::regex("\x1b\\[[0-9;?]*[A-Za-z]|\r|\n"), "");
   std::string expected;
   for (int code = 0; code < 256; ++code)
     if (code != ' ') AppendCp437Glyph(expected, uint8_t(code));
@@ -159,12 +289,14 @@ TEST_F(TerminalRenderTest, CursorShapesAndVisibility) {
   frame.CursorCol = 5;
   frame.CursorRow = 6;
   frame.CursorShape = 0x0607;  // normal: underline
-  EXPECT_EQ(Render(), "\x1b[4 q\x1b[6;5H\x1b[?25h");
+  // The blank under the cursor gets its own foreground: some terminals show
+  // a cursor in the colours of its cell.
+  EXPECT_EQ(Render(), "\x1b[6;5H\x1b[37m \x1b[4 q\x1b[5G\x1b[?25h");
   frame.CursorShape = 0x0007;  // block
   EXPECT_EQ(Render(), "\x1b[2 q");
   frame.CursorShape = 0x0C0D;  // monochrome normal
   frame.CursorCol = 7;
-  EXPECT_EQ(Render(), "\x1b[4 q\x1b[6;7H");
+  EXPECT_EQ(Render(), "   \x1b[4 q\x1b[7G");
   frame.CursorShape = 0x2000;
   EXPECT_EQ(Render(), "\x1b[?25l");
   EXPECT_EQ(Render(), "");
@@ -182,17 +314,16 @@ TEST_F(TerminalRenderTest, TheCursorComesBackAfterDrawing) {
 TEST_F(TerminalRenderTest, TheLinuxConsoleTakesItsOwnCursorShapes) {
   profile.LinuxConsole = true;
   frame.CursorShape = 0x0607;
-  EXPECT_EQ(Render(), "\x1b[?2c\x1b[1;1H\x1b[?25h");
+  EXPECT_EQ(Render(), "\x1b[H\x1b[37m \x1b[?2c\r\x1b[?25h");
   frame.CursorShape = 0x0007;
   EXPECT_EQ(Render(), "\x1b[?6c");
 }
 
-TEST_F(TerminalRenderTest, AfterAClearTheWholePageIsDrawnAgain) {
-  std::string out;
-  RenderClear(state, out);
-  EXPECT_EQ(out, "\x1b[0m\x1b[2J");
-  out = Render();
-  EXPECT_EQ(std::count(out.begin(), out.end(), ' '), 2000);
+TEST_F(TerminalRenderTest, AfterForgettingTheScreenItIsClearedAndDrawnAgain) {
+  Put(frame, 40, 12, 'q', 0x1E);
+  Render();
+  ForgetScreen(state);
+  EXPECT_EQ(Render(), "\x1b[0;40m\x1b[2J\x1b[12;40H\x1b[93;44mq");
 }
 
 TEST_F(TerminalRenderTest, TheTooSmallNoticeFitsTheWindow) {
@@ -211,7 +342,7 @@ TEST_F(TerminalRenderTest, TheTooSmallNoticeFitsTheWindow) {
     if (next > at) lines.push_back(text.substr(at, next - at));
   }
   EXPECT_EQ(lines, (std::vector<std::string>{"qelcfg", "needs an", "80 x 25"}));
-  // Coming back, the page is drawn whole.
-  out = Render();
-  EXPECT_EQ(std::count(out.begin(), out.end(), ' '), 2000);
+  // Coming back, the page is cleared and drawn whole.
+  Put(frame, 40, 12, 'q', 0x1E);
+  EXPECT_EQ(Render(), "\x1b[40m\x1b[2J\x1b[12;40H\x1b[93;44mq");
 }

@@ -39,12 +39,18 @@ constexpr int DrainMs = 200;
 constexpr int StalledWriteMs = 300;
 // Bytes one look for input (no wait) reads at most.
 constexpr size_t LookReadLimit = 64 * 1024;
+// A look for input (no wait) this soon after one that found nothing answers
+// without asking the terminal: a screen's loop looks many times in a row
+// before it waits, and input that comes meanwhile is found by that wait.
+constexpr int64_t LookAgainUs = 1000;
 
-int64_t NowMs() {
+int64_t NowUs() {
   timespec ts;
   clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+  return static_cast<int64_t>(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
 }
+
+int64_t NowMs() { return NowUs() / 1000; }
 
 std::string TerminfoOr(const char* cap, const char* fallback) {
   const char* s = TerminfoString(cap);
@@ -52,11 +58,13 @@ std::string TerminfoOr(const char* cap, const char* fallback) {
 }
 
 // The modes while the program runs: every byte as typed (Ctrl-C, Ctrl-Z
-// and Ctrl-\\ included), no echo, no flow control, no CR translation;
-// output processing stays as found for the text printed after the end.
+// and Ctrl-\\ included), no echo, no flow control, no CR translation; output
+// as sent, so that a line feed only moves down a row (the renderer counts on
+// it). The modes as found are back before any text is printed after the end.
 termios RawModes(const termios& found) {
   termios raw = found;
   raw.c_iflag &= ~static_cast<tcflag_t>(IXON | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL);
+  raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
   raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ISIG | IEXTEN | ECHO | ECHONL);
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
@@ -109,6 +117,7 @@ class TerminalHost final : public ConsoleHost {
   bool toneOn_ = false;
   bool toneInRun_ = false;  // the sounding tone follows another closely
   int64_t toneEndMs_ = INT64_MIN / 2;
+  int64_t emptyLookUs_ = INT64_MIN / 2;  // when a look last found nothing
   bool bellTuned_ = false;
 };
 
@@ -155,7 +164,14 @@ bool TerminalHost::Start(std::string& error) {
   charset_ =
       MakeTerminalCharset(nl_langinfo(CODESET), TerminfoString("acsc"), TerminfoString("smacs"),
                           TerminfoString("rmacs"), TerminfoString("enacs"));
-  profile_ = {traits_.Mono, traits_.BrightViaBold, traits_.LinuxConsole, &charset_};
+  profile_ = {.Mono = traits_.Mono,
+              .BrightViaBold = traits_.BrightViaBold,
+              .LinuxConsole = traits_.LinuxConsole,
+              .Bce = TerminfoFlag("bce"),
+              .Ech = TerminfoString("ech") != nullptr,
+              .Rep = TerminfoString("rep") != nullptr,
+              .LastCellScrolls = TerminfoFlag("am") && !TerminfoFlag("xenl"),
+              .Charset = &charset_};
   input_ = MakeInputDecoder(TerminfoKeySequences(TerminfoString), escDelay);
   input_.Charset = &charset_;
   raw_ = RawModes(found_);
@@ -180,10 +196,10 @@ void TerminalHost::SwitchModesOn() {
   std::string out;
   SwitchOn(modes_, TerminfoOr("smcup", ""), TerminfoOr("rmcup", ""), out);
   // A known state to start from: the whole screen scrolls, no attributes,
-  // no insert mode, automatic margins, an empty screen.
+  // no insert mode, automatic margins. The first frame clears the screen.
   SwitchOn(modes_,
            TerminfoWithTwo("csr", 0, rows - 1) + TerminfoOr("sgr0", "") + TerminfoOr("rmir", "") +
-               TerminfoOr("smam", "") + TerminfoOr("smkx", "") + TerminfoOr("clear", ""),
+               TerminfoOr("smam", "") + TerminfoOr("smkx", ""),
            TerminfoOr("rmkx", ""), out);
   // What the renderer changes as it draws: the cursor's shape, the
   // attributes, the cursor's visibility.
@@ -244,7 +260,7 @@ void TerminalHost::Resize() {
   if (tooSmall_) {
     RenderTooSmall(render_, cols_, rows_, out);
   } else {
-    RenderClear(render_, out);
+    ForgetScreen(render_);
     if (haveFrame_) RenderFrame(render_, profile_, frame_, out);
   }
   Send(out);
@@ -257,8 +273,9 @@ void TerminalHost::Resume() {
   Resize();
 }
 
+// The signals' flags; their wake-up bytes are read only when a wait sees
+// them, so that a look for input costs one system call.
 bool TerminalHost::TakeSignals(HostEvent& event) {
-  DrainSignalWakeups();
   if (TakeResumeSignal()) Resume();
   if (TakeResizeSignal()) Resize();
   if (!TakeBreakSignal()) return false;
@@ -327,6 +344,7 @@ bool TerminalHost::ReadEvent(HostEvent& event, bool wait) {
     // A look that finds a flood still coming returns after a while, so the
     // program is never held by input it drops.
     if (!wait && readNow >= LookReadLimit) return false;
+    if (!wait && NowUs() - emptyLookUs_ < LookAgainUs) return false;
     int timeout = -1;
     if (wait) {
       const int64_t now = NowMs();
@@ -338,12 +356,17 @@ bool TerminalHost::ReadEvent(HostEvent& event, bool wait) {
     pollfd fds[2] = {{fd_, POLLIN, 0}, {SignalWakeFd(), POLLIN, 0}};
     int n = poll(fds, 2, timeout);
     if (n < 0 && errno != EINTR) return false;
+    if (n > 0 && (fds[1].revents & POLLIN)) DrainSignalWakeups();
     if (n > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
       ssize_t got = ReadTerminal();
       if (got > 0) readNow += static_cast<size_t>(got);
+      emptyLookUs_ = INT64_MIN / 2;
       continue;
     }
-    if (!wait) return TakeSignals(event) || NextEvent(event);
+    if (!wait) {
+      emptyLookUs_ = NowUs();
+      return TakeSignals(event) || NextEvent(event);
+    }
   }
 }
 

@@ -1,0 +1,183 @@
+// What qelcfg costs a terminal: the real program in a pseudo-terminal of
+// 80 x 25 (xterm-256color, decoded by libvterm), driven through the first
+// frame, the configuration menu, the colour menu and a colour editor, in
+// colour, in monochrome (/m) and on a terminal taken as monochrome
+// (NO_COLOR). For each step: the bytes written to the terminal, the
+// program's write() calls and its CPU time. A report to compare across
+// commits, not a test: no figure fails anything.
+//
+//   qel_byte_report [path/to/qelcfg]
+#include <time.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "pty_terminal.h"
+#include "temp_files.h"
+
+namespace {
+
+// The program's write() calls so far, from /proc; -1 when unknown.
+long WriteCalls(pid_t pid) {
+  std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+  std::string name;
+  long value = 0;
+  while (io >> name >> value)
+    if (name == "syscw:") return value;
+  return -1;
+}
+
+// The program's CPU time so far, in nanoseconds.
+long long CpuNs(pid_t pid) {
+  clockid_t clock;
+  timespec ts{};
+  if (clock_getcpuclockid(pid, &clock) != 0 || clock_gettime(clock, &ts) != 0) return -1;
+  return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
+}
+
+struct Reading {
+  size_t Bytes = 0;
+  long Writes = 0;
+  long long Cpu = 0;
+};
+
+Reading Read(pty::Terminal& term) {
+  return {term.OutputCount, WriteCalls(term.Pid), CpuNs(term.Pid)};
+}
+
+// One figure: bytes, write() calls and CPU for each of Keys keys.
+struct Figure {
+  double Bytes = 0, Writes = 0, CpuUs = 0;
+};
+
+// Runs act times times, each time waiting until the program has drawn its
+// answer and gone quiet for quietMs; the figures are per time.
+Figure Measure(pty::Terminal& term, int times, const std::function<void()>& act, int quietMs = 40) {
+  pty::WaitStable(term, pty::Millis{150});
+  const Reading before = Read(term);
+  for (int i = 0; i < times; ++i) {
+    const size_t was = term.OutputCount;
+    act();
+    pty::WaitUntil(
+        term, [&] { return term.OutputCount != was; }, pty::Millis{2000});
+    pty::WaitStable(term, pty::Millis{quietMs});
+  }
+  const Reading after = Read(term);
+  Figure f;
+  f.Bytes = static_cast<double>(after.Bytes - before.Bytes) / times;
+  f.Writes = static_cast<double>(after.Writes - before.Writes) / times;
+  f.CpuUs = static_cast<double>(after.Cpu - before.Cpu) / 1000.0 / times;
+  return f;
+}
+
+constexpr int MenuItems = 13;    // the configuration menu
+constexpr int ColourSteps = 16;  // "+" through every foreground, back to the start
+
+struct Session {
+  std::vector<Figure> Figures;
+  bool Ok = false;
+  std::string Problem;
+};
+
+enum class Mode { Colour, MonoOption, NoColor };
+
+Session Run(const std::string& program, Mode mode) {
+  Session session;
+  TempDir settings, home;
+  pty::Terminal term;
+  pty::LaunchOptions options;
+  options.Program = program;
+  if (mode == Mode::MonoOption) options.Args = {"/m"};
+  options.Env = pty::CleanEnvironment(settings.Path, home.Path, mode == Mode::NoColor);
+  std::string error;
+  if (!pty::Launch(term, options, error)) {
+    session.Problem = error;
+    return session;
+  }
+  auto shows = [&](int col, int row, const std::string& text) {
+    return pty::TextAt(term, col, row, static_cast<int>(text.size())) == text;
+  };
+  if (!pty::WaitUntil(term, [&] { return shows(32, 3, "Configure QEL"); })) {
+    session.Problem = "the configuration menu did not show";
+    return session;
+  }
+  pty::WaitStable(term, pty::Millis{300});
+  const Reading start = Read(term);
+  session.Figures.push_back(
+      {static_cast<double>(start.Bytes), static_cast<double>(start.Writes), start.Cpu / 1000.0});
+
+  auto down = [&] { pty::Press(term, pty::Key::Down); };
+  session.Figures.push_back(Measure(term, 1, down));
+  session.Figures.push_back(Measure(term, 2 * MenuItems - 1, down));
+  // Keys as fast as the program answers them (a held key); the bar ends
+  // where it started.
+  session.Figures.push_back(Measure(term, 2 * MenuItems, down, 2));
+  session.Figures.push_back(Measure(term, 1, [&] { pty::Send(term, "s"); }));
+  if (!shows(35, 6, "Set Colors")) {
+    session.Problem = "the colour menu did not show";
+    return session;
+  }
+  pty::Press(term, pty::Key::Enter);  // the Directory window's colours
+  pty::WaitStable(term, pty::Millis{300});
+  auto plus = [&] { pty::Send(term, "+"); };
+  session.Figures.push_back(Measure(term, 1, plus));
+  session.Figures.push_back(Measure(term, ColourSteps - 1, plus));
+
+  for (int i = 0; i < 3; ++i) {
+    pty::Press(term, pty::Key::Esc);
+    pty::WaitStable(term, pty::Millis{150});
+  }
+  pty::Send(term, "n");
+  session.Ok = pty::WaitExit(term) && pty::ExitStatus(term) == 0;
+  if (!session.Ok) session.Problem = "the program did not end with status 0";
+  return session;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string program = argc > 1 ? argv[1] : QELCFG_BINARY;
+  const Session sessions[] = {Run(program, Mode::Colour), Run(program, Mode::MonoOption),
+                              Run(program, Mode::NoColor)};
+  const char* const steps[] = {
+      "first frame (start-up)",       "one Down (bar 1 -> 2)", "Down, mean of 25",
+      "Down held, mean of 26",        "colour menu open (s)",  "colour editor: one +",
+      "colour editor: +, mean of 15",
+  };
+  constexpr size_t Steps = sizeof steps / sizeof steps[0];
+  bool complete = true;
+  for (const Session& s : sessions) {
+    if (!s.Ok) std::fprintf(stderr, "qel_byte_report: %s\n", s.Problem.c_str());
+    complete = complete && s.Figures.size() == Steps;
+  }
+  if (!complete) return 1;
+
+  std::printf("qelcfg on an 80 x 25 xterm-256color pseudo-terminal (%s)\n\n", program.c_str());
+  std::printf("| %-28s | %-22s | %-22s | %-22s |\n", "", "colour", "monochrome (/m)",
+              "NO_COLOR terminal");
+  std::printf("| %-28s |", "step");
+  for (int i = 0; i < 3; ++i) std::printf(" %6s %6s %8s |", "bytes", "writes", "CPU us");
+  std::printf("\n|%s|", std::string(30, '-').c_str());
+  for (int i = 0; i < 3; ++i) std::printf("%s:|", std::string(23, '-').c_str());
+  std::printf("\n");
+  for (size_t i = 0; i < Steps; ++i) {
+    std::printf("| %-28s |", steps[i]);
+    for (const Session& s : sessions) {
+      const Figure& f = s.Figures[i];
+      std::printf(" %6.0f %6.1f %8.1f |", f.Bytes, f.Writes, f.CpuUs);
+    }
+    std::printf("\n");
+  }
+  std::printf(
+      "\nBytes and write() calls are per step (a mean for the repeated ones); CPU is the\n"
+      "program's own time per key (process CPU clock). The first frame counts everything\n"
+      "from the start: the terminal's modes, the settings file and the first page, and its\n"
+      "CPU is the start-up's. Keys are sent when the last answer has rested for 40 ms, the\n"
+      "held ones as soon as it has come. Goals: first frame <= 1470 bytes, one Down <= 100,\n"
+      "colour menu <= 1100, CPU per key <= 50 us, monochrome no more bytes than colour.\n");
+  return 0;
+}
