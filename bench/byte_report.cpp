@@ -137,6 +137,23 @@ Session Run(const std::string& program, Mode mode) {
   return session;
 }
 
+// The machine's own cost of a key: the floor program through the same
+// Downs; -1 when it could not run.
+double FloorCpuUs() {
+  TempDir settings, home;
+  pty::Terminal term;
+  pty::LaunchOptions options;
+  options.Program = QEL_KEY_FLOOR;
+  options.Env = pty::CleanEnvironment(settings.Path, home.Path, false);
+  std::string error;
+  if (!pty::Launch(term, options, error)) return -1;
+  if (!pty::WaitUntil(term, [&] { return pty::TextAt(term, 1, 1, 5) == "ready"; })) return -1;
+  const Figure f = Measure(term, 2 * MenuItems - 1, [&] { pty::Press(term, pty::Key::Down); });
+  pty::Send(term, "n");
+  pty::WaitExit(term);
+  return f.CpuUs;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -172,6 +189,10 @@ int main(int argc, char** argv) {
     }
     std::printf("\n");
   }
+  std::printf(
+      "\nThe machine's floor: a program that only waits, reads the key and writes a bar\n"
+      "move's bytes spends %.1f us of CPU per Down here (bench/key_floor.cpp).\n",
+      FloorCpuUs());
   std::printf(
       "\nBytes and write() calls are per step (a mean for the repeated ones); CPU is the\n"
       "program's own time per key (process CPU clock). The first frame counts everything\n"

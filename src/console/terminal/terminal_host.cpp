@@ -43,6 +43,7 @@ constexpr size_t LookReadLimit = 64 * 1024;
 // without asking the terminal: a screen's loop looks many times in a row
 // before it waits, and input that comes meanwhile is found by that wait.
 constexpr int64_t LookAgainUs = 1000;
+constexpr ssize_t ReadBufferBytes = 4096;
 
 int64_t NowUs() {
   timespec ts;
@@ -302,7 +303,7 @@ void TerminalHost::Present(const ConsoleFrame& frame) {
 // The number of bytes read; 0 when nothing was there, -1 when the terminal
 // has gone away.
 ssize_t TerminalHost::ReadTerminal() {
-  char buf[4096];
+  char buf[ReadBufferBytes];
   ssize_t n = read(fd_, buf, sizeof buf);
   if (n > 0) {
     const int64_t now = NowMs();
@@ -360,7 +361,9 @@ bool TerminalHost::ReadEvent(HostEvent& event, bool wait) {
     if (n > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
       ssize_t got = ReadTerminal();
       if (got > 0) readNow += static_cast<size_t>(got);
-      emptyLookUs_ = INT64_MIN / 2;
+      // A read that did not fill its buffer took all there was: it counts as
+      // a look that found nothing more, which saves a key its second poll.
+      emptyLookUs_ = got > 0 && got < ReadBufferBytes ? NowUs() : INT64_MIN / 2;
       continue;
     }
     if (!wait) {
