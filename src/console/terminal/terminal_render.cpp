@@ -349,6 +349,7 @@ bool Refill(std::string& out, RenderState& s, const RenderProfile& profile, cons
 
 void PlaceCursor(std::string& out, RenderState& s, const RenderProfile& profile,
                  const uint32_t* want, int row, int col) {
+  if (s.Row == row && s.Col == col) return;  // the common case: the next cell of a row
   if (!Refill(out, s, profile, want, row, col)) AppendMove(out, s, row, col);
 }
 
