@@ -13,23 +13,29 @@ const char* const TooSmallNotice = "qelcfg needs an 80 x 25 window - please enla
 
 namespace {
 
+// The terminal's character set when it is not UTF-8; null for UTF-8.
+const TerminalCharset* OtherSet(const RenderProfile& profile) {
+  return profile.Charset != nullptr && !profile.Charset->Utf8 ? profile.Charset : nullptr;
+}
+
 // The bytes of one page character, in the terminal's character set: the
 // one place a code becomes output. A glyph may take several bytes; it is
 // never a control character.
 void AppendGlyphBytes(std::string& out, const RenderProfile& profile, uint8_t code) {
-  if (profile.Charset == nullptr || profile.Charset->Utf8)
-    AppendCp437Glyph(out, code);
+  if (const TerminalCharset* set = OtherSet(profile))
+    out += set->Glyphs[code].Bytes;
   else
-    out += profile.Charset->Glyphs[code].Bytes;
+    AppendCp437Glyph(out, code);
 }
 
 // Outside UTF-8 some glyphs come from the terminal's line-drawing set,
 // which is switched only where a glyph needs it.
 void SwitchLines(std::string& out, RenderState& s, const RenderProfile& profile, uint8_t code) {
-  if (profile.Charset == nullptr || profile.Charset->Utf8) return;
-  const bool lines = profile.Charset->Glyphs[code].LineDrawing;
+  const TerminalCharset* set = OtherSet(profile);
+  if (set == nullptr) return;
+  const bool lines = set->Glyphs[code].LineDrawing;
   if (lines == s.LinesOn) return;
-  out += lines ? profile.Charset->LinesOn : profile.Charset->LinesOff;
+  out += lines ? set->LinesOn : set->LinesOff;
   s.LinesOn = lines;
 }
 
@@ -48,20 +54,27 @@ int GlyphSize(const RenderProfile& profile, uint8_t code) {
 // its pen packed into the low one. Codes 0 and 32 show the same blank.
 constexpr uint32_t Blank = 0x20;
 constexpr uint16_t InvisibleLook = 0x8000;
+// The packed pen: foreground + 1 in bits 0-4, background + 1 in bits 5-8,
+// then one bit for each mode.
+constexpr uint32_t FgBits = 0x1F;
+constexpr uint32_t BoldBit = 1 << 9, UnderlineBit = 1 << 10, BlinkBit = 1 << 11,
+                   ReverseBit = 1 << 12;
+constexpr uint32_t ModeBits = BoldBit | UnderlineBit | BlinkBit | ReverseBit;
 
 uint16_t PackPen(const Pen& p) {
-  return static_cast<uint16_t>((p.Fg + 1) | (p.Bg + 1) << 5 | p.Bold << 9 | p.Underline << 10 |
-                               p.Blink << 11 | p.Reverse << 12);
+  return static_cast<uint16_t>((p.Fg + 1) | (p.Bg + 1) << 5 | (p.Bold ? BoldBit : 0) |
+                               (p.Underline ? UnderlineBit : 0) | (p.Blink ? BlinkBit : 0) |
+                               (p.Reverse ? ReverseBit : 0));
 }
 
 Pen UnpackPen(uint32_t bits) {
   Pen p;
-  p.Fg = static_cast<int>(bits & 0x1F) - 1;
+  p.Fg = static_cast<int>(bits & FgBits) - 1;
   p.Bg = static_cast<int>((bits >> 5) & 0x0F) - 1;
-  p.Bold = (bits >> 9) & 1;
-  p.Underline = (bits >> 10) & 1;
-  p.Blink = (bits >> 11) & 1;
-  p.Reverse = (bits >> 12) & 1;
+  p.Bold = (bits & BoldBit) != 0;
+  p.Underline = (bits & UnderlineBit) != 0;
+  p.Blink = (bits & BlinkBit) != 0;
+  p.Reverse = (bits & ReverseBit) != 0;
   return p;
 }
 
@@ -81,10 +94,9 @@ void PrepareLooks(RenderState& s, const RenderProfile& profile) {
 // A blank shows its background only: unless it is underlined or reversed,
 // any foreground, bold or blink will do, and those in use or the next
 // glyph's are taken instead of switching for a cell that cannot show them.
-constexpr uint32_t AnyFg = 0x1F;
-constexpr uint32_t FgBits = 0x1F;
-constexpr uint32_t UnseenBits = FgBits | 1 << 9 | 1 << 11;  // foreground, bold, blink
-constexpr uint32_t ShowsFgBits = 1 << 10 | 1 << 12;         // underline, reverse
+constexpr uint32_t AnyFg = FgBits;  // no real foreground packs to this
+constexpr uint32_t UnseenBits = FgBits | BoldBit | BlinkBit;
+constexpr uint32_t ShowsFgBits = UnderlineBit | ReverseBit;
 
 uint32_t KeyOf(const RenderState& s, uint8_t code, uint8_t attr, bool exact = false) {
   uint16_t look = s.Looks[attr];
@@ -123,7 +135,7 @@ Pen PenToWrite(const RenderState& s, uint32_t key, uint32_t next = 0) {
 // A blank the terminal can make by erasing: erased cells take the current
 // colours (where the terminal has bce, otherwise its own) and no other mode.
 bool Erasable(uint32_t key, const RenderProfile& profile) {
-  if (CodeOf(key) != Blank || (key & 0x1E00) != 0) return false;
+  if (CodeOf(key) != Blank || (key & ModeBits) != 0) return false;
   return profile.Bce || (key & 0xFFFF) == 0 ||
          (AnyForeground(key) && (key & 0xFFFF & ~FgBits) == 0);
 }
@@ -293,8 +305,6 @@ void AppendPen(std::string& out, RenderState& s, const Pen& to) {
   s.PenKnown = true;
 }
 
-int RepeatCost(int times) { return 3 + Digits(times); }
-
 // Writes count cells of key from the cursor: the glyph, then either the
 // glyph again or the terminal's repeat, whichever is shorter. The repeat
 // follows its glyph at once, so it repeats that glyph and nothing else.
@@ -311,10 +321,8 @@ void AppendRun(std::string& out, RenderState& s, const RenderProfile& profile, u
   // the run's last glyph is written on its own.
   const int repeated = s.Col + count - 1 == ScreenCols - 1 ? count - 2 : count - 1;
   if (repeated > 0 && profile.Rep &&
-      RepeatCost(repeated) + (count - 1 - repeated) * size < size * (count - 1)) {
-    out += "\x1b[";
-    AppendNumber(out, repeated);
-    out += 'b';
+      CountedCost(repeated) + (count - 1 - repeated) * size < size * (count - 1)) {
+    AppendCounted(out, repeated, 'b');
     for (int i = repeated + 1; i < count; ++i) out.append(out, before, static_cast<size_t>(size));
   } else {
     for (int i = 1; i < count; ++i) out.append(out, before, static_cast<size_t>(size));
@@ -337,9 +345,9 @@ bool Refill(std::string& out, RenderState& s, const RenderProfile& profile, cons
     if (!ShowsIn(want[c - 1], s.Current)) return false;
     const uint8_t code = CodeOf(want[c - 1]);
     cost += GlyphSize(profile, code);
-    if (profile.Charset != nullptr && !profile.Charset->Utf8 &&
-        profile.Charset->Glyphs[code].LineDrawing)
-      cost += static_cast<int>(profile.Charset->LinesOn.size() + profile.Charset->LinesOff.size());
+    const TerminalCharset* set = OtherSet(profile);
+    if (set != nullptr && set->Glyphs[code].LineDrawing)
+      cost += static_cast<int>(set->LinesOn.size() + set->LinesOff.size());
     if (cost >= move) return false;
   }
   for (int c = s.Col; c < col; ++c) AppendGlyph(out, s, profile, CodeOf(want[c - 1]));
@@ -390,18 +398,18 @@ void RenderRow(std::string& out, RenderState& s, const RenderProfile& profile, i
     const int next = nextChanged(last + 1);
     PlaceCursor(out, s, profile, want, row, col);
     const int count = last - col + 1;
+    const uint32_t after = last < ScreenCols ? want[last] : 0;  // the cell after the run
     if (!Erasable(key, profile)) {
-      AppendRun(out, s, profile, key, count, last < ScreenCols ? want[last] : 0);
+      AppendRun(out, s, profile, key, count, after);
       std::fill(shown + col - 1, shown + last, Written(key, s));
       col = next;
       continue;
     }
     // A blank run: written, repeated, or erased in place (which leaves the
     // cursor where it was). Each way is weighed with the move that follows.
-    const uint32_t after = last < ScreenCols ? want[last] : 0;
     AppendPen(out, s, PenToWrite(s, key, after));
     const int written =
-        profile.Rep && count > 2 ? std::min(count, 2 + RepeatCost(count - 2)) : count;
+        profile.Rep && count > 2 ? std::min(count, 2 + CountedCost(count - 2)) : count;
     const int afterWrite = written + (next > end ? 0 : PlanMove(row, last + 1, row, next).Cost);
     const bool toEnd = same == ScreenCols && !guardLast;
     const int erase = toEnd ? 3 : CountedCost(count);
