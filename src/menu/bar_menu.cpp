@@ -32,8 +32,6 @@ struct OpenMenu {
   // terminal's pointer while that is inside the frame, frame cells included.
   int16_t PointerItem = 0;
   uint32_t ReportsSeen = 0;  // the terminal's reports taken into account
-  int RowAboveItems = 0;     // screen row
-  int FrameLeft = 0, FrameTop = 0, FrameRight = 0, FrameBottom = 0;
   int16_t Result = 0;
   bool Done = false;
 };
@@ -87,11 +85,6 @@ void DrawMenu(OpenMenu& open, int column, int row) {
              static_cast<uint8_t>(right), static_cast<uint8_t>(bottom), MenuColorSet);
   SaveWindowArea(open.Win);
   DrawWindow(open.Win);
-  open.RowAboveItems = row;
-  open.FrameLeft = column - 1;
-  open.FrameTop = row - 1;
-  open.FrameRight = right + 1;
-  open.FrameBottom = bottom + 1;
   // Item i on row i of this area: one blank row stays above and below.
   SetWindow(column, row + 1, right, bottom);
   for (int i = 1; i <= menu.ItemCount; ++i) DrawItem(open, i, false);
@@ -158,11 +151,12 @@ void FollowTerminalPointer(OpenMenu& open) {
   const TerminalPointer t = MouseTerminalPointer();
   if (t.Reports == open.ReportsSeen) return;
   open.ReportsSeen = t.Reports;
-  if (t.Col < open.FrameLeft || t.Col > open.FrameRight || t.Row < open.FrameTop ||
-      t.Row > open.FrameBottom)
+  // The window's inner area begins with the blank row above the first item.
+  const WindowRecord& w = open.Win;
+  if (t.Col < w.Left - 1 || t.Col > w.Right + 1 || t.Row < w.Top - 1 || t.Row > w.Bottom + 1)
     return;
-  open.PointerItem = static_cast<int16_t>(
-      std::clamp(t.Row - open.RowAboveItems, 1, static_cast<int>(open.Menu.ItemCount)));
+  open.PointerItem =
+      static_cast<int16_t>(std::clamp(t.Row - w.Top, 1, static_cast<int>(open.Menu.ItemCount)));
 }
 
 // A click acts on release, with the last mask that was down; with no button
