@@ -15,6 +15,10 @@ PACKAGES   := cmake ninja-build g++ pkg-config libncurses-dev
 TEST_PACKAGES := libgtest-dev libvterm-dev groff-base dpkg-dev \
                  locales xvfb xterm rxvt-unicode xdotool imagemagick x11-utils xfonts-base
 TEST_LOCALES  := en_US.ISO-8859-1
+# The main build directory's configuration; with the tests where their
+# packages must be there.
+CONFIGURE  := cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+CONFIGURE_TESTS := $(CONFIGURE) -DQEL_REQUIRE_TESTS=ON >/dev/null
 JOBS       := $(shell nproc 2>/dev/null || echo 2)
 PREFIX     ?= /usr/local
 
@@ -33,7 +37,7 @@ test: build build-sanitize
 # the real program in a pseudo-terminal. Not part of `make test`.
 bench: deps-test
 	@sh tools/ensure-packages.sh $(BENCH_PACKAGES)
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQEL_REQUIRE_TESTS=ON >/dev/null
+	$(CONFIGURE_TESTS)
 	cmake --build $(BUILD) --target qelcfg qel_bench qel_byte_report
 	./$(BUILD)/bench/qel_bench
 	./$(BUILD)/bench/qel_byte_report ./$(BUILD)/qelcfg
@@ -41,12 +45,12 @@ bench: deps-test
 # Configured again each time: a build directory that `make run` made without
 # the test packages gets its tests once they are there.
 build: deps-test
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQEL_REQUIRE_TESTS=ON >/dev/null
+	$(CONFIGURE_TESTS)
 	cmake --build $(BUILD)
 
 # Only what is installed: the program and its manual page.
 build-program: deps
-	@[ -f $(BUILD)/build.ninja ] || cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	@[ -f $(BUILD)/build.ninja ] || $(CONFIGURE)
 	cmake --build $(BUILD) --target qelcfg qelcfg_man_page
 
 # make install [PREFIX=/usr/local] [DESTDIR=staging root]
