@@ -109,8 +109,13 @@ class TerminalHost final : public ConsoleHost {
   TerminalCharset charset_;
   RenderProfile profile_;
   RenderState render_;
+  // The last frame, drawn again after a resize or a resume. The cells of a
+  // frame that was drawn stay in the renderer's state (render_.Drawn) and
+  // are not copied here on every key.
   ConsoleFrame frame_{};
   bool haveFrame_ = false;
+  bool frameCellsDrawn_ = false;
+  std::string frameOut_;  // a frame's bytes; its room kept from frame to frame
   int cols_ = ScreenCols, rows_ = ScreenRows;
   bool tooSmall_ = false;
   InputDecoder input_;
@@ -261,6 +266,10 @@ void TerminalHost::Resize() {
   if (tooSmall_) {
     RenderTooSmall(render_, cols_, rows_, out);
   } else {
+    if (haveFrame_ && frameCellsDrawn_) {
+      std::memcpy(frame_.Cells, render_.Drawn, ScreenBytes);
+      frameCellsDrawn_ = false;
+    }
     ForgetScreen(render_);
     if (haveFrame_) RenderFrame(render_, profile_, frame_, out);
   }
@@ -287,17 +296,21 @@ bool TerminalHost::TakeSignals(HostEvent& event) {
 }
 
 void TerminalHost::Present(const ConsoleFrame& frame) {
-  frame_ = frame;
   haveFrame_ = true;
-  if (!active_) return;
-  if (TakeResizeSignal()) {
-    Resize();  // draws the new frame whole
+  const bool resized = active_ && TakeResizeSignal();
+  if (!active_ || resized || tooSmall_) {
+    frame_ = frame;
+    frameCellsDrawn_ = false;
+    if (resized) Resize();  // draws the new frame whole
     return;
   }
-  if (tooSmall_) return;
-  std::string out;
-  RenderFrame(render_, profile_, frame, out);
-  Send(out);  // one write per frame
+  frame_.CursorCol = frame.CursorCol;
+  frame_.CursorRow = frame.CursorRow;
+  frame_.CursorShape = frame.CursorShape;
+  frameCellsDrawn_ = true;
+  frameOut_.clear();
+  RenderFrame(render_, profile_, frame, frameOut_);
+  Send(frameOut_);  // one write per frame
 }
 
 // The number of bytes read; 0 when nothing was there, -1 when the terminal
