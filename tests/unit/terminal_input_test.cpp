@@ -306,6 +306,29 @@ TEST(TerminalInputTest, TheTerminalsOwnKeysComeFirst) {
   EXPECT_EQ(Drain(d, 0), Words{"s68"});
 }
 
+// The terminal's own keys beside the common ones: the same bytes, and one
+// key's bytes the start of another's.
+TEST(TerminalInputTest, TheLongestSequenceWinsAndTheTerminalsOwnOnTies) {
+  const std::vector<KeySequence> own = {{"\x1bOP", 0, 60}, {"\x1b[2", 0, 90}};
+  struct Case {
+    std::string Bytes;
+    int64_t At;  // when the decoder is asked
+    Words Want;
+  } cases[] = {
+      {"\x1bOP", 0, {"s60"}},        // F1's bytes, sent by this terminal's F2
+      {"\x1bOQ", 0, {"s60"}},        // the common F2 still reads
+      {"\x1b[2~", 0, {"s82"}},       // Insert, not the shorter key and a tilde
+      {"\x1b[2", 0, {}},             // may yet become Insert: it waits
+      {"\x1b[2", 1000, {"s90"}},     // and, once nothing more came, is the shorter key
+      {"\x1b[2\x1bOA", 0, {"s90", "s72"}},
+  };
+  for (const Case& c : cases) {
+    InputDecoder d = MakeInputDecoder(own, 25);
+    FeedInput(d, c.Bytes.data(), c.Bytes.size(), 0);
+    EXPECT_EQ(Drain(d, c.At), c.Want) << testing::PrintToString(c.Bytes);
+  }
+}
+
 TEST(TerminalInputTest, TerminfoKeysAreTakenByCapabilityName) {
   static const std::map<std::string, const char*> caps = {
       {"kcuu1", "\x1bOA"}, {"kf1", "\x1b[11~"}, {"kf12", "\x1b[24~"},

@@ -1,6 +1,7 @@
 #include "console/terminal/terminal_input.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "console/terminal/terminal_charset.h"
 #include "shared/cp437.h"
@@ -260,18 +261,23 @@ bool DecodeEscape(const InputDecoder& d, int64_t now, size_t& used, HostEvent& e
     return true;
   }
   bool timedOut = TimedOut(d, now, d.SequenceDelayMs);
-  const KeySequence* best = nullptr;
+  // The longest key sequence the bytes begin with, and whether they may yet
+  // grow into a longer one: the sequences that begin with the bytes follow
+  // them in sorted order.
+  const auto before = [](const KeySequence& k, std::string_view bytes) {
+    return std::string_view(k.Bytes) < bytes;
+  };
   bool longer = false;
-  for (const KeySequence& k : d.Keys) {
-    if (k.Bytes.size() <= p.size()) {
-      if (p.compare(0, k.Bytes.size(), k.Bytes) == 0 &&
-          (best == nullptr || k.Bytes.size() > best->Bytes.size()))
-        best = &k;
-    } else if (k.Bytes.compare(0, p.size(), p) == 0) {
-      longer = true;
-    }
-  }
+  for (auto k = std::lower_bound(d.Keys.begin(), d.Keys.end(), std::string_view(p), before);
+       k != d.Keys.end() && k->Bytes.compare(0, p.size(), p) == 0 && !longer; ++k)
+    longer = k->Bytes.size() > p.size();
   if (longer && !timedOut) return false;
+  const KeySequence* best = nullptr;
+  for (size_t n = std::min(p.size(), d.LongestKey); n > 0 && best == nullptr; --n) {
+    const std::string_view head(p.data(), n);
+    const auto k = std::lower_bound(d.Keys.begin(), d.Keys.end(), head, before);
+    if (k != d.Keys.end() && k->Bytes == head) best = &*k;
+  }
   if (best != nullptr) {
     used = best->Bytes.size();
     SetKey(ev, best->Char, best->Scan);
@@ -365,6 +371,11 @@ InputDecoder MakeInputDecoder(std::vector<KeySequence> terminfoKeys, int escDela
   InputDecoder d;
   d.Keys = std::move(terminfoKeys);
   for (const FixedKey& k : CommonKeys) d.Keys.push_back({k.Bytes, k.Char, k.Scan});
+  // Stable: of two that send the same bytes the first (the terminal's own)
+  // stays first and is the one found.
+  std::stable_sort(d.Keys.begin(), d.Keys.end(),
+                   [](const KeySequence& a, const KeySequence& b) { return a.Bytes < b.Bytes; });
+  for (const KeySequence& k : d.Keys) d.LongestKey = std::max(d.LongestKey, k.Bytes.size());
   d.EscDelayMs = escDelayMs;
   d.SequenceDelayMs = std::max(escDelayMs, 200);
   return d;
