@@ -396,6 +396,17 @@ void RenderRow(std::string& out, RenderState& s, const RenderProfile& profile, i
     int last = same;  // the last changed cell of the run
     while (last > col && !changed(last)) --last;
     const int next = nextChanged(last + 1);
+    // Most cells of a line of text: one glyph in the pen in use, where the
+    // cursor already stands. Sent as it is, without weighing moves, pens
+    // and repeats that cannot apply.
+    if (col == last && s.Row == row && s.Col == col && s.PenKnown && CodeOf(key) != Blank &&
+        !AnyForeground(key) && (key & 0xFFFF) == PackPen(s.Current) && OtherSet(profile) == nullptr) {
+      AppendCp437Glyph(out, CodeOf(key));
+      shown[col - 1] = key;
+      if (++s.Col > ScreenCols) s.Row = s.Col = 0;
+      col = next;
+      continue;
+    }
     PlaceCursor(out, s, profile, want, row, col);
     const int count = last - col + 1;
     const uint32_t after = last < ScreenCols ? want[last] : 0;  // the cell after the run
@@ -546,8 +557,8 @@ void RenderFrame(RenderState& s, const RenderProfile& profile, const ConsoleFram
       want[c] = KeyOf(s, frame.Cells[at + 2 * c], frame.Cells[at + 2 * c + 1], true);
     }
     RenderRow(out, s, profile, row, want.data(), s.Shown + (row - 1) * ScreenCols);
+    std::memcpy(s.Drawn + at, frame.Cells + at, RowBytes);
   }
-  std::memcpy(s.Drawn, frame.Cells, ScreenBytes);
   s.DrawnKnown = true;
   // No frame ends in the line-drawing set: text written after it (the
   // notice, the shell's) stays text.
