@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <vterm.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -452,9 +453,12 @@ bool WaitStable(Terminal& term, Millis quiet, Millis deadline) {
   size_t seen = term.OutputCount;
   for (;;) {
     if (term.MasterClosed) return true;
-    if (Clock::now() - lastOutput >= quiet) return true;
+    const auto rested = Clock::now() - lastOutput;
+    if (rested >= quiet) return true;
     if (Expired(end)) return false;
-    WaitReadable(term, PollMillis(end, 20));
+    // Waits no longer than the rest still to come, so a short quiet is short.
+    const auto rest = std::chrono::ceil<Millis>(quiet - rested).count();
+    WaitReadable(term, PollMillis(end, static_cast<int>(std::min<decltype(rest)>(rest, 20))));
     Pump(term);
     if (term.OutputCount != seen) {
       seen = term.OutputCount;
