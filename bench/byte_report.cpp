@@ -9,6 +9,7 @@
 //   qel_byte_report [path/to/qelcfg]
 #include <time.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -49,28 +50,36 @@ Reading Read(pty::Terminal& term) {
   return {term.OutputCount, WriteCalls(term.Pid), CpuNs(term.Pid)};
 }
 
-// One figure: bytes, write() calls and CPU for each of Keys keys.
+// One figure: bytes and write() calls per time, and the median CPU of a
+// time (a few slow ones, when the machine was busy elsewhere, do not move it).
 struct Figure {
   double Bytes = 0, Writes = 0, CpuUs = 0;
 };
 
 // Runs act times times, each time waiting until the program has drawn its
-// answer and gone quiet for quietMs; the figures are per time.
+// answer and gone quiet for quietMs; the CPU of a time is read while the
+// program waits, before the act and after the quiet.
 Figure Measure(pty::Terminal& term, int times, const std::function<void()>& act, int quietMs = 40) {
   pty::WaitStable(term, pty::Millis{150});
   const Reading before = Read(term);
+  std::vector<long long> cpu;
   for (int i = 0; i < times; ++i) {
     const size_t was = term.OutputCount;
+    const long long start = CpuNs(term.Pid);
     act();
     pty::WaitUntil(
         term, [&] { return term.OutputCount != was; }, pty::Millis{2000});
     pty::WaitStable(term, pty::Millis{quietMs});
+    cpu.push_back(CpuNs(term.Pid) - start);
   }
   const Reading after = Read(term);
   Figure f;
   f.Bytes = static_cast<double>(after.Bytes - before.Bytes) / times;
   f.Writes = static_cast<double>(after.Writes - before.Writes) / times;
-  f.CpuUs = static_cast<double>(after.Cpu - before.Cpu) / 1000.0 / times;
+  std::sort(cpu.begin(), cpu.end());
+  const size_t mid = cpu.size() / 2;
+  const double median = cpu.size() % 2 ? cpu[mid] : (cpu[mid - 1] + cpu[mid]) / 2.0;
+  f.CpuUs = median / 1000.0;
   return f;
 }
 
@@ -138,20 +147,28 @@ Session Run(const std::string& program, Mode mode) {
 }
 
 // The machine's own cost of a key: the floor program through the same
-// Downs; -1 when it could not run.
-double FloorCpuUs() {
+// Downs, as the program's are sent (40 ms rests) and held (2 ms rests);
+// -1 when it could not run.
+struct Floor {
+  double TypedUs = -1, HeldUs = -1;
+};
+
+Floor FloorCpu() {
+  Floor floor;
   TempDir settings, home;
   pty::Terminal term;
   pty::LaunchOptions options;
   options.Program = QEL_KEY_FLOOR;
   options.Env = pty::CleanEnvironment(settings.Path, home.Path, false);
   std::string error;
-  if (!pty::Launch(term, options, error)) return -1;
-  if (!pty::WaitUntil(term, [&] { return pty::TextAt(term, 1, 1, 5) == "ready"; })) return -1;
-  const Figure f = Measure(term, 2 * MenuItems - 1, [&] { pty::Press(term, pty::Key::Down); });
+  if (!pty::Launch(term, options, error)) return floor;
+  if (!pty::WaitUntil(term, [&] { return pty::TextAt(term, 1, 1, 5) == "ready"; })) return floor;
+  auto down = [&] { pty::Press(term, pty::Key::Down); };
+  floor.TypedUs = Measure(term, 2 * MenuItems - 1, down).CpuUs;
+  floor.HeldUs = Measure(term, 2 * MenuItems, down, 2).CpuUs;
   pty::Send(term, "n");
   pty::WaitExit(term);
-  return f.CpuUs;
+  return floor;
 }
 
 }  // namespace
@@ -161,9 +178,9 @@ int main(int argc, char** argv) {
   const Session sessions[] = {Run(program, Mode::Colour), Run(program, Mode::MonoOption),
                               Run(program, Mode::NoColor)};
   const char* const steps[] = {
-      "first frame (start-up)",       "one Down (bar 1 -> 2)", "Down, mean of 25",
-      "Down held, mean of 26",        "colour menu open (s)",  "colour editor: one +",
-      "colour editor: +, mean of 15",
+      "first frame (start-up)",     "one Down (bar 1 -> 2)", "Down, 25 times",
+      "Down held (2 ms), 26 times", "colour menu open (s)",  "colour editor: one +",
+      "colour editor: +, 15 times",
   };
   constexpr size_t Steps = sizeof steps / sizeof steps[0];
   bool complete = true;
@@ -189,16 +206,20 @@ int main(int argc, char** argv) {
     }
     std::printf("\n");
   }
+  const Floor floor = FloorCpu();
   std::printf(
       "\nThe machine's floor: a program that only waits, reads the key and writes a bar\n"
-      "move's bytes spends %.1f us of CPU per Down here (bench/key_floor.cpp).\n",
-      FloorCpuUs());
+      "move's bytes (bench/key_floor.cpp) spends %.1f us of CPU per Down here with 40 ms\n"
+      "rests and %.1f us held; what qelcfg spends above it is its own.\n",
+      floor.TypedUs, floor.HeldUs);
   std::printf(
       "\nBytes and write() calls are per step (a mean for the repeated ones); CPU is the\n"
-      "program's own time per key (process CPU clock). The first frame counts everything\n"
-      "from the start: the terminal's modes, the settings file and the first page, and its\n"
-      "CPU is the start-up's. Keys are sent when the last answer has rested for 40 ms, the\n"
-      "held ones as soon as it has come. Goals: first frame <= 1470 bytes, one Down <= 100,\n"
-      "colour menu <= 1100, CPU per key <= 50 us, monochrome no more bytes than colour.\n");
+      "program's time per key (process CPU clock, the median of the repeated ones). The\n"
+      "first frame counts everything from the start: the terminal's modes, the settings\n"
+      "file and the first page, and its CPU is the start-up's. Keys are sent when the last\n"
+      "answer has rested for 40 ms, the held ones for 2 ms. A key after a rest costs more\n"
+      "than a held one on any program: its code and data have left the caches. Goals:\n"
+      "first frame <= 1470 bytes, one Down <= 100, colour menu <= 1100, CPU per key <= 50 us,\n"
+      "monochrome no more bytes than colour.\n");
   return 0;
 }
