@@ -315,11 +315,11 @@ TEST(TerminalInputTest, TheLongestSequenceWinsAndTheTerminalsOwnOnTies) {
     int64_t At;  // when the decoder is asked
     Words Want;
   } cases[] = {
-      {"\x1bOP", 0, {"s60"}},        // F1's bytes, sent by this terminal's F2
-      {"\x1bOQ", 0, {"s60"}},        // the common F2 still reads
-      {"\x1b[2~", 0, {"s82"}},       // Insert, not the shorter key and a tilde
-      {"\x1b[2", 0, {}},             // may yet become Insert: it waits
-      {"\x1b[2", 1000, {"s90"}},     // and, once nothing more came, is the shorter key
+      {"\x1bOP", 0, {"s60"}},     // F1's bytes, sent by this terminal's F2
+      {"\x1bOQ", 0, {"s60"}},     // the common F2 still reads
+      {"\x1b[2~", 0, {"s82"}},    // Insert, not the shorter key and a tilde
+      {"\x1b[2", 0, {}},          // may yet become Insert: it waits
+      {"\x1b[2", 1000, {"s90"}},  // and, once nothing more came, is the shorter key
       {"\x1b[2\x1bOA", 0, {"s90", "s72"}},
   };
   for (const Case& c : cases) {

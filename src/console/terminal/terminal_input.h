@@ -26,7 +26,7 @@ struct InputDecoder {
   // is found without a look at every sequence; where two send the same
   // bytes the terminal's own counts.
   std::vector<KeySequence> Keys;
-  size_t LongestKey = 0;  // the bytes of the longest sequence in Keys
+  size_t LongestKey = 0;      // the bytes of the longest sequence in Keys
   int EscDelayMs = 25;        // how long a lone Esc waits for a sequence's rest
   int SequenceDelayMs = 200;  // how long a begun sequence waits for its rest
   std::string Pending;        // bytes not decoded yet

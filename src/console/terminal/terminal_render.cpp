@@ -400,7 +400,8 @@ void RenderRow(std::string& out, RenderState& s, const RenderProfile& profile, i
     // cursor already stands. Sent as it is, without weighing moves, pens
     // and repeats that cannot apply.
     if (col == last && s.Row == row && s.Col == col && s.PenKnown && CodeOf(key) != Blank &&
-        !AnyForeground(key) && (key & 0xFFFF) == PackPen(s.Current) && OtherSet(profile) == nullptr) {
+        !AnyForeground(key) && (key & 0xFFFF) == PackPen(s.Current) &&
+        OtherSet(profile) == nullptr) {
       AppendCp437Glyph(out, CodeOf(key));
       shown[col - 1] = key;
       if (++s.Col > ScreenCols) s.Row = s.Col = 0;
