@@ -217,9 +217,9 @@ int main(int argc, char** argv) {
       "program's time per key (process CPU clock, the median of the repeated ones). The\n"
       "first frame counts everything from the start: the terminal's modes, the settings\n"
       "file and the first page, and its CPU is the start-up's. Keys are sent when the last\n"
-      "answer has rested for 40 ms, the held ones for 2 ms. A key after a rest costs more\n"
-      "than a held one on any program: its code and data have left the caches. Goals:\n"
-      "first frame <= 1470 bytes, one Down <= 100, colour menu <= 1100, CPU per key <= 50 us,\n"
+      "answer has rested for 40 ms, the held ones for 2 ms; a key after a rest costs any\n"
+      "program more than a held one (see the floor's two figures). Goals: first frame\n"
+      "<= 1470 bytes, one Down <= 100, colour menu <= 1100, CPU per key <= 50 us,\n"
       "monochrome no more bytes than colour.\n");
   return 0;
 }
