@@ -94,17 +94,28 @@ struct Session {
 
 enum class Mode { Colour, MonoOption, NoColor };
 
-Session Run(const std::string& program, Mode mode) {
-  Session session;
-  TempDir settings, home;
-  pty::Terminal term;
+// A program in its own pseudo-terminal, with a settings folder and a home
+// of its own for as long as it runs.
+struct Started {
+  TempDir Settings, Home;
+  pty::Terminal Term;
+  std::string Error;
+};
+
+bool Start(Started& run, const std::string& program, Mode mode) {
   pty::LaunchOptions options;
   options.Program = program;
   if (mode == Mode::MonoOption) options.Args = {"/m"};
-  options.Env = pty::CleanEnvironment(settings.Path, home.Path, mode == Mode::NoColor);
-  std::string error;
-  if (!pty::Launch(term, options, error)) {
-    session.Problem = error;
+  options.Env = pty::CleanEnvironment(run.Settings.Path, run.Home.Path, mode == Mode::NoColor);
+  return pty::Launch(run.Term, options, run.Error);
+}
+
+Session Run(const std::string& program, Mode mode) {
+  Session session;
+  Started run;
+  pty::Terminal& term = run.Term;
+  if (!Start(run, program, mode)) {
+    session.Problem = run.Error;
     return session;
   }
   auto shows = [&](int col, int row, const std::string& text) {
@@ -155,13 +166,9 @@ struct Floor {
 
 Floor FloorCpu() {
   Floor floor;
-  TempDir settings, home;
-  pty::Terminal term;
-  pty::LaunchOptions options;
-  options.Program = QEL_KEY_FLOOR;
-  options.Env = pty::CleanEnvironment(settings.Path, home.Path, false);
-  std::string error;
-  if (!pty::Launch(term, options, error)) return floor;
+  Started run;
+  pty::Terminal& term = run.Term;
+  if (!Start(run, QEL_KEY_FLOOR, Mode::Colour)) return floor;
   if (!pty::WaitUntil(term, [&] { return pty::TextAt(term, 1, 1, 5) == "ready"; })) return floor;
   auto down = [&] { pty::Press(term, pty::Key::Down); };
   floor.TypedUs = Measure(term, 2 * MenuItems - 1, down).CpuUs;
