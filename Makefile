@@ -12,7 +12,10 @@ SETTINGS   := $(CURDIR)/qel-settings
 # (make package needs dpkg-dev too): with the real terminals on a virtual X
 # display (tests/x11) and a single-byte locale for the program to run under.
 PACKAGES   := cmake ninja-build g++ pkg-config libncurses-dev
-TEST_PACKAGES := libgtest-dev libvterm-dev groff-base dpkg-dev \
+# The libraries the test programs link with; the benchmarks and the fuzz
+# drivers use the same pseudo-terminal support and need them too.
+TEST_LIBS  := libgtest-dev libvterm-dev
+TEST_PACKAGES := $(TEST_LIBS) groff-base dpkg-dev \
                  locales xvfb xterm rxvt-unicode xdotool imagemagick x11-utils xfonts-base
 TEST_LOCALES  := en_US.ISO-8859-1
 # The main build directory's configuration; with the tests where their
@@ -35,8 +38,8 @@ test: build build-sanitize
 
 # Benchmarks of the input decoder and the renderer, then the byte report of
 # the real program in a pseudo-terminal. Not part of `make test`.
-bench: deps-test
-	@sh tools/ensure-packages.sh $(BENCH_PACKAGES)
+bench: deps
+	@sh tools/ensure-packages.sh $(TEST_LIBS) $(BENCH_PACKAGES)
 	$(CONFIGURE_TESTS)
 	cmake --build $(BUILD) --target qelcfg qel_bench qel_byte_report
 	./$(BUILD)/bench/qel_bench
@@ -80,8 +83,8 @@ deps-test: deps
 # libFuzzer on the input decoder, a whole session and the renderer, each for
 # FUZZ_SECONDS, starting from the seed corpora in fuzz/corpus (new finds go
 # to build-fuzz/corpus). `make test` replays the seeds without clang.
-fuzz: deps-test
-	@sh tools/ensure-packages.sh $(FUZZ_PACKAGES)
+fuzz: deps
+	@sh tools/ensure-packages.sh libvterm-dev $(FUZZ_PACKAGES)
 	@[ -f $(BUILD_FUZZ)/build.ninja ] || CC=clang CXX=clang++ cmake -S . -B $(BUILD_FUZZ) -G Ninja \
 	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQEL_SANITIZE=ON -DQEL_FUZZ=ON -DBUILD_TESTING=OFF
 	cmake --build $(BUILD_FUZZ)
