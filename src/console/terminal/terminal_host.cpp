@@ -114,8 +114,8 @@ class TerminalHost final : public ConsoleHost {
   // are not copied here on every key.
   ConsoleFrame frame_{};
   bool haveFrame_ = false;
-  bool frameCellsDrawn_ = false;
-  std::string frameOut_;  // a frame's bytes; its room kept from frame to frame
+  bool frameCellsDrawn_ = false;  // set only by Present, so there is a frame
+  std::string frameOut_;          // a frame's bytes; its room kept from frame to frame
   int cols_ = ScreenCols, rows_ = ScreenRows;
   bool tooSmall_ = false;
   InputDecoder input_;
@@ -266,7 +266,7 @@ void TerminalHost::Resize() {
   if (tooSmall_) {
     RenderTooSmall(render_, cols_, rows_, out);
   } else {
-    if (haveFrame_ && frameCellsDrawn_) {
+    if (frameCellsDrawn_) {
       std::memcpy(frame_.Cells, render_.Drawn, ScreenBytes);
       frameCellsDrawn_ = false;
     }
